@@ -136,9 +136,12 @@ TEST_F(GtexPng, DamagedFilesFailWithTheirReason) {
   size_t ihdr = find_chunk(good, "IHDR");
   size_t idat = find_chunk(good, "IDAT");
   ASSERT_GT(idat, 0u);
-  ASSERT_GT(get32(good, idat), 100u);  // room to cut the compressed data in the middle
+  size_t idat_length = get32(good, idat);
+  ASSERT_GT(idat_length, 100u);  // room to cut the compressed data in the middle
 
-  auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + long(size)); };
+  auto cut = [&](size_t size) {
+    return std::vector<uint8_t>(good.begin(), good.begin() + long(size));
+  };
   auto changed = [&](size_t at, uint8_t value, size_t chunk_to_fix) {
     std::vector<uint8_t> bytes = good;
     bytes[at] = value;
@@ -164,9 +167,9 @@ TEST_F(GtexPng, DamagedFilesFailWithTheirReason) {
       {"cut_after_signature", cut(8), "truncated PNG: unexpected end of file"},
       {"cut_in_ihdr", cut(ihdr + 12), "truncated PNG: unexpected end of file"},
       {"cut_before_idat", cut(idat), "truncated PNG: unexpected end of file"},
-      {"cut_in_idat", cut(idat + 8 + get32(good, idat) / 2), "truncated PNG: unexpected end of file"},
+      {"cut_in_idat", cut(idat + 8 + idat_length / 2), "truncated PNG: unexpected end of file"},
       {"ihdr_crc", changed(ihdr + 8 + 13, good[ihdr + 21] ^ 1, 0), "corrupt PNG: IHDR: CRC error"},
-      {"idat_crc", changed(idat + 8 + get32(good, idat), good[idat + 8 + get32(good, idat)] ^ 1, 0),
+      {"idat_crc", changed(idat + 8 + idat_length, good[idat + 8 + idat_length] ^ 1, 0),
        "corrupt PNG: IDAT: CRC error"},
       {"idat_zlib_header", changed(idat + 8, 0xFF, idat), "corrupt PNG: IDAT: "},
       {"bad_colour_type", changed(ihdr + 17, 5, ihdr), "corrupt PNG: "},
@@ -212,7 +215,8 @@ TEST_F(GtexPngDeathTest, LoadFailureTracesPrintsOneLineAndExitsWithOne) {
         gtex_load_png(missing.c_str());
       },
       testing::ExitedWithCode(1),
-      "^gtex_load_png\\(" + missing + "\\)\n" + missing + ": cannot open: No such file or directory\n$");
+      "^gtex_load_png\\(" + missing + "\\)\n" + missing +
+          ": cannot open: No such file or directory\n$");
 
   std::string text = path("text.png");
   write_bytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
