@@ -26,8 +26,10 @@ uint32_t bilinear_channel(uint32_t p, uint32_t q, uint32_t r, uint32_t s, int sh
 }
 
 // The coordinates one quadrant walk visits, clipped to [0, limit): inclusive first and last,
-// stepped by step; count is 0 when nothing lies inside. A walk downward (to < from) includes
-// its target, a walk upward does not.
+// stepped by step; count is 0 when nothing lies inside. A walk toward a target at or below
+// its start steps down and includes the target; one toward a larger target stops before it.
+// Counting start == target as a downward walk lets the passes toward 0 take column or row 0
+// when the centre is at 1, so the four passes still cover every pixel exactly once.
 struct Walk {
   int first;
   int step;
@@ -35,7 +37,7 @@ struct Walk {
 };
 
 Walk clipped_walk(int from, int to, int limit) {
-  if (to < from) {
+  if (to <= from) {
     const int first = std::min(from, limit - 1);
     const int last = std::max(to, 0);
     return {first, -1, std::max(0, first - last + 1)};

@@ -15,7 +15,7 @@
 void gtex_blur_h(Image dst, Image src, int radius);
 
 // One quarter of the radial zoom: walks rows from y0 towards y1 and, within each row,
-// columns from x0 towards x1 (a target below the start is included, one above is not),
+// columns from x0 towards x1 (a target at or below the start is included, one above is not),
 // replacing each pixel of the 512x288 work area it meets by a bilinear sample of the image
 // at (x + (x - x0) s, y + (y - y0) s), s = scale / 65536. Coordinates outside the area are
 // not visited, and a sample outside it repeats the most recently fetched position (the
