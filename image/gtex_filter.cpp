@@ -10,9 +10,7 @@ LensOffset lens_table[LENS_SIZE * LENS_SIZE];
 namespace {
 
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
-int channel(uint32_t pixel, int shift) {
-  return static_cast<int>((pixel >> shift) & 255);
-}
+int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
 
 // Bilinear mix of one channel from the four samples with 8-bit weights; every product is
 // shifted down arithmetically (floor), so each stage stays between its two inputs.
@@ -48,9 +46,7 @@ Walk clipped_walk(int from, int to, int limit) {
 }
 
 // A coordinate difference as 16.16, wrapping as the 32-bit shift does for huge distances.
-fixed16 to_fixed16(int value) {
-  return static_cast<fixed16>(static_cast<uint32_t>(value) << 16);
-}
+fixed16 to_fixed16(int value) { return static_cast<fixed16>(static_cast<uint32_t>(value) << 16); }
 
 }  // namespace
 
@@ -95,8 +91,8 @@ void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale
   // Samples outside the area repeat the last fetched position; before the first fetch that
   // is the pass's start point, held inside the area (in every scene use the first sample is
   // that point itself, fetched fresh).
-  int32_t last = gtex_row_offset[std::clamp(y0, 0, FRAME_HEIGHT - 1)] +
-                 std::clamp(x0, 0, FRAME_WIDTH - 1);
+  int32_t last =
+      gtex_row_offset[std::clamp(y0, 0, FRAME_HEIGHT - 1)] + std::clamp(x0, 0, FRAME_WIDTH - 1);
   const auto fetch = [&](int column, int row) {
     if (in_view(column, row)) last = gtex_row_offset[row] + column;
     return img.pixels[last];

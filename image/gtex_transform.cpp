@@ -17,9 +17,7 @@ int wrap_shift(int offset, int period) {
 }
 
 // x + amount - (rand15() mod (2 amount + 1)): a random position within amount of x.
-int jitter_position(int x, int amount) {
-  return x + amount - rand15() % (2 * amount + 1);
-}
+int jitter_position(int x, int amount) { return x + amount - rand15() % (2 * amount + 1); }
 
 }  // namespace
 
@@ -43,8 +41,8 @@ void gtex_scroll_v_strip(Image dst, Image src, int x, int offset) {
   const size_t strip_bytes = static_cast<size_t>(end - first) * 4;
   for (int y = 0; y < dst.height; ++y) {
     const int source_row = (r + y) % src.height;
-    std::memcpy(dst.pixels + y * dst.width + x + first,
-                src.pixels + source_row * src.width + first, strip_bytes);
+    std::memcpy(dst.pixels + y * dst.width + x + first, src.pixels + source_row * src.width + first,
+                strip_bytes);
   }
 }
 

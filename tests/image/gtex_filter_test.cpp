@@ -29,8 +29,9 @@ TEST(GtexBlurH, RadiusZeroCopiesColoursAndClearsAlpha) {
   gtex_free(dst);
 }
 
-// One row per case, the values in one channel (the others 0). w = 65536 / (2r + 1) is 21845
-// for r = 1, 13107 for r = 2 and 5957 for r = 5; the ends lose the clipped part of the window.
+// One row per case, the values in one channel (the others 0), repeated on a second row so a
+// window reaching outside its row would pick up pixels of the first. w = 65536 / (2r + 1) is
+// 21845 for r = 1, 13107 for r = 2 and 5957 for r = 5; the ends lose the clipped window part.
 TEST(GtexBlurH, HandComputedRowsWithDarkerEnds) {
   struct Case {
     int radius, shift;
@@ -44,12 +45,13 @@ TEST(GtexBlurH, HandComputedRowsWithDarkerEnds) {
   };
   for (const Case& c : cases) {
     const int width = static_cast<int>(c.in.size());
-    Image src = gtex_create(width, 1, 0);
-    Image dst = gtex_create(width, 1, UNTOUCHED);
-    for (int x = 0; x < width; ++x) src.pixels[x] = 0xFF000000u | (c.in[x] << c.shift);
+    Image src = gtex_create(width, 2, 0);
+    Image dst = gtex_create(width, 2, UNTOUCHED);
+    for (int i = 0; i < 2 * width; ++i) src.pixels[i] = 0xFF000000u | (c.in[i % width] << c.shift);
     gtex_blur_h(dst, src, c.radius);
-    for (int x = 0; x < width; ++x) {
-      EXPECT_EQ(dst.pixels[x], c.out[x] << c.shift) << "radius " << c.radius << " pixel " << x;
+    for (int i = 0; i < 2 * width; ++i) {
+      EXPECT_EQ(dst.pixels[i], c.out[i % width] << c.shift)
+          << "radius " << c.radius << " pixel " << i;
     }
     gtex_free(src);
     gtex_free(dst);
@@ -101,7 +103,7 @@ TEST(GtexRadialZoom, ScaleMinusOneFillsEachQuadrantWithItsStartColour) {
   ensure_tables();
   struct Centre {
     int cx, cy;
-  } centres[] = {{256, 144}, {1, 1}, {511, 287}, {0, 0}, {512, 288},
+  } centres[] = {{256, 144}, {1, 1},   {511, 287}, {0, 0},   {512, 288},
                  {300, 0},   {0, 100}, {-40, 300}, {700, -5}};
   for (const Centre& c : centres) {
     GuardedImage guarded(FRAME_WIDTH, FRAME_HEIGHT, 0);
@@ -127,10 +129,8 @@ namespace {
 // for samples outside the area. Centres must lie inside the area.
 void reference_radial_zoom(Image img, int cx, int cy, double scale) {
   const double s = std::trunc(scale * 65536 + 0.5);
-  const int passes[4][4] = {{cx, cy - 1, 512, 0},
-                            {cx - 1, cy - 1, 0, 0},
-                            {cx, cy, 512, 288},
-                            {cx - 1, cy, 0, 288}};
+  const int passes[4][4] = {
+      {cx, cy - 1, 512, 0}, {cx - 1, cy - 1, 0, 0}, {cx, cy, 512, 288}, {cx - 1, cy, 0, 288}};
   const auto floor_int = [](double v) { return static_cast<int>(std::floor(v)); };
   for (const auto& pass : passes) {
     const int x0 = pass[0], y0 = pass[1], x1 = pass[2], y1 = pass[3];
@@ -171,9 +171,8 @@ TEST(GtexRadialZoom, MatchesAStraightReimplementation) {
   struct Case {
     int cx, cy;
     double scale;
-  } cases[] = {{256, 144, -0.017}, {300, 100, -0.05}, {200, 200, 0.03},
-               {10, 280, -0.2},    {500, 5, -0.5},    {1, 1, 0.7},
-               {511, 287, 1.3}};
+  } cases[] = {{256, 144, -0.017}, {300, 100, -0.05}, {200, 200, 0.03}, {10, 280, -0.2},
+               {500, 5, -0.5},     {1, 1, 0.7},       {511, 287, 1.3}};
   Image img = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
   Image expected = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
   for (const Case& c : cases) {
@@ -183,8 +182,8 @@ TEST(GtexRadialZoom, MatchesAStraightReimplementation) {
     reference_radial_zoom(expected, c.cx, c.cy, c.scale);
     for (int i = 0; i < img.count; ++i) {
       ASSERT_EQ(img.pixels[i], expected.pixels[i])
-          << "centre " << c.cx << "," << c.cy << " scale " << c.scale << " at " << i % 512
-          << "," << i / 512;
+          << "centre " << c.cx << "," << c.cy << " scale " << c.scale << " at " << i % 512 << ","
+          << i / 512;
     }
   }
   gtex_free(img);
@@ -198,10 +197,9 @@ TEST(LensTable, EntriesPullTowardTheCentreInsideDistanceFifty) {
   struct Case {
     int dx0, dy0, dx, dy;
   } cases[] = {
-      {0, 0, 0, 0},     {3, 4, -2, -3},   {40, 0, -7, 0},    {-25, 0, 12, 0},
-      {0, -10, 0, 8},   {10, 10, -7, -7}, {-30, 20, 8, -5},  {0, 45, 0, -4},
-      {-49, 0, 0, 0},   {35, 35, 0, 0},   {49, 1, 0, 0},     {30, 40, 0, 0},
-      {-50, -50, 0, 0}, {-50, 0, 0, 0},
+      {0, 0, 0, 0},     {3, 4, -2, -3},   {40, 0, -7, 0},   {-25, 0, 12, 0}, {0, -10, 0, 8},
+      {10, 10, -7, -7}, {-30, 20, 8, -5}, {0, 45, 0, -4},   {-49, 0, 0, 0},  {35, 35, 0, 0},
+      {49, 1, 0, 0},    {30, 40, 0, 0},   {-50, -50, 0, 0}, {-50, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const LensOffset entry = lens_table[(c.dy0 + 50) * LENS_SIZE + c.dx0 + 50];
@@ -278,8 +276,8 @@ TEST(GtexLens, CentreNearTheEdgeStaysInsideTheImages) {
             expected = original[sy * width + sx];
           }
         }
-        ASSERT_EQ(pixel_at(dst.image(), x, y), expected) << c.cx << "," << c.cy << ": " << x
-                                                         << "," << y;
+        ASSERT_EQ(pixel_at(dst.image(), x, y), expected)
+            << c.cx << "," << c.cy << ": " << x << "," << y;
       }
     }
   }

@@ -80,7 +80,7 @@ TEST(GtexScrollH, MovesRowsRightWithWrap) {
     int offset;
     int columns[4];
   } cases[] = {
-      {0, {0, 1, 2, 3}}, {1, {3, 0, 1, 2}},  {3, {1, 2, 3, 0}},
+      {0, {0, 1, 2, 3}}, {1, {3, 0, 1, 2}}, {3, {1, 2, 3, 0}},
       {4, {0, 1, 2, 3}}, {5, {3, 0, 1, 2}}, {-2, {0, 1, 2, 3}},
   };
   Image src = gtex_create(4, 2, 0);
