@@ -59,96 +59,32 @@ void BM_BlurH(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurH)->Arg(1)->Arg(8)->Arg(33);
 
-void BM_RadialZoom(benchmark::State& state) {
+// One routine run over the frames per iteration; the routines below are registered by name.
+void BM_Frame(benchmark::State& state, void (*routine)(const BenchFrames&)) {
   const BenchFrames& f = bench_frames();
   for (auto _ : state) {
-    gtex_radial_zoom(f.target, 256, 144, -0.017);
+    routine(f);
     benchmark::ClobberMemory();
   }
   count_frame(state);
 }
-BENCHMARK(BM_RadialZoom);
-
-void BM_Lens(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_lens(f.target, f.source, 256, 144);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_Lens);
-
-void BM_ScrollV(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  int offset = 0;
-  for (auto _ : state) {
-    gtex_scroll_v(f.target, f.source, offset++);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_ScrollV);
-
-void BM_ScrollH(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  int offset = 0;
-  for (auto _ : state) {
-    gtex_scroll_h(f.target, f.source, offset++);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_ScrollH);
-
-void BM_JitterX(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_jitter_x(f.target, f.source, 6);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_JitterX);
-
-void BM_JitterXY(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_jitter_xy(f.target, f.source, 6);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_JitterXY);
-
-void BM_FlipV(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_flip_v(f.target);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_FlipV);
-
-void BM_Noise(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_noise(f.target, 255);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_Noise);
-
-void BM_Stretch(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    gtex_stretch(f.target, f.source, 100, 60, 356, 204);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_Stretch);
 
 }  // namespace
+
+BENCHMARK_CAPTURE(BM_Frame, RadialZoom,
+                  [](const BenchFrames& f) { gtex_radial_zoom(f.target, 256, 144, -0.017); });
+BENCHMARK_CAPTURE(BM_Frame, Lens,
+                  [](const BenchFrames& f) { gtex_lens(f.target, f.source, 256, 144); });
+BENCHMARK_CAPTURE(BM_Frame, ScrollV,
+                  [](const BenchFrames& f) { gtex_scroll_v(f.target, f.source, 100); });
+BENCHMARK_CAPTURE(BM_Frame, ScrollH,
+                  [](const BenchFrames& f) { gtex_scroll_h(f.target, f.source, 100); });
+BENCHMARK_CAPTURE(BM_Frame, JitterX,
+                  [](const BenchFrames& f) { gtex_jitter_x(f.target, f.source, 6); });
+BENCHMARK_CAPTURE(BM_Frame, JitterXY,
+                  [](const BenchFrames& f) { gtex_jitter_xy(f.target, f.source, 6); });
+BENCHMARK_CAPTURE(BM_Frame, FlipV, [](const BenchFrames& f) { gtex_flip_v(f.target); });
+BENCHMARK_CAPTURE(BM_Frame, Noise, [](const BenchFrames& f) { gtex_noise(f.target, 255); });
+BENCHMARK_CAPTURE(BM_Frame, Stretch, [](const BenchFrames& f) {
+  gtex_stretch(f.target, f.source, 100, 60, 356, 204);
+});
