@@ -154,9 +154,14 @@ bool read_count(AscReader& r, const char* keyword, int capacity, int32_t& out) {
   return true;
 }
 
-// The number after "Vertex" or "Face" and the word after it (the colon); the file's own
-// numbering is ignored, items are stored in the order of their lines.
-bool read_item_number(AscReader& r) {
+// Skips to the next item line ("Vertex" or "Face"), names it for messages and reads its
+// number and the word after it (the colon). The file's own numbering is ignored: items are
+// stored in the order of their lines.
+bool begin_item(AscReader& r, const char* keyword, const char* noun, const char* plural,
+                int index, int count) {
+  r.item[0] = 0;
+  if (!skip_to(r, keyword)) return fail(r, "the file ends after %d of %d %s", index, count, plural);
+  std::snprintf(r.item, sizeof r.item, "%s %d", noun, index);
   int number = 0;
   if (!read_int(r, number, "its number")) return false;
   return read_word(r) || fail(r, "the file ends inside it");
@@ -184,12 +189,7 @@ bool read_header(AscReader& r, Mesh& mesh) {
 }
 
 bool read_vertex(AscReader& r, const Mesh& mesh, int index, MeshVertex& vertex) {
-  r.item[0] = 0;
-  if (!skip_to(r, "Vertex")) {
-    return fail(r, "the file ends after %d of %d vertices", index, mesh.vertex_count);
-  }
-  std::snprintf(r.item, sizeof r.item, "vertex %d", index);
-  if (!read_item_number(r)) return false;
+  if (!begin_item(r, "Vertex", "vertex", "vertices", index, mesh.vertex_count)) return false;
   vertex = MeshVertex{};
   if (!read_float_field(r, 'X', vertex.x) || !read_float_field(r, 'Y', vertex.y) ||
       !read_float_field(r, 'Z', vertex.z)) {
@@ -200,12 +200,7 @@ bool read_vertex(AscReader& r, const Mesh& mesh, int index, MeshVertex& vertex) 
 }
 
 bool read_face(AscReader& r, const Mesh& mesh, int index, MeshFace& face) {
-  r.item[0] = 0;
-  if (!skip_to(r, "Face")) {
-    return fail(r, "the file ends after %d of %d faces", index, mesh.face_count);
-  }
-  std::snprintf(r.item, sizeof r.item, "face %d", index);
-  if (!read_item_number(r)) return false;
+  if (!begin_item(r, "Face", "face", "faces", index, mesh.face_count)) return false;
   face = MeshFace{};
   return read_corner(r, 'A', mesh.vertex_count, face.a) &&
          read_corner(r, 'B', mesh.vertex_count, face.b) &&

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,11 @@ void expect_vertex(const MeshVertex& v, float x, float y, float z) {
   EXPECT_FLOAT_EQ(v.z, z);
 }
 
+// Corners a, b, c and edge flags ab, bc, ca.
+void expect_face(const MeshFace& f, const std::array<int, 6>& expected) {
+  EXPECT_EQ((std::array<int, 6>{f.a, f.b, f.c, f.ab, f.bc, f.ca}), expected);
+}
+
 }  // namespace
 
 TEST(MeshLoad, OneTriangleWithTextureCoordinates) {
@@ -61,14 +67,8 @@ TEST(MeshLoad, OneTriangleWithTextureCoordinates) {
     EXPECT_EQ(mesh->view[i].iu, iu[i]);
     EXPECT_EQ(mesh->view[i].iv, iv[i]);
   }
-  const MeshFace& face = mesh->faces[0];
-  EXPECT_EQ(face.a, 0);
-  EXPECT_EQ(face.b, 1);
-  EXPECT_EQ(face.c, 2);
-  EXPECT_EQ(face.ab, 1);
-  EXPECT_EQ(face.bc, 1);
-  EXPECT_EQ(face.ca, 1);
-  EXPECT_EQ(face.near, 0);
+  expect_face(mesh->faces[0], {0, 1, 2, 1, 1, 1});
+  EXPECT_EQ(mesh->faces[0].near, 0);
   EXPECT_EQ(mesh->draw_order[0], 0);
 }
 
@@ -88,8 +88,7 @@ TEST(MeshLoad, TextureCoordinatesOnlyWithTheOptionAndTruncated) {
   EXPECT_EQ(with_uv->source[1].iu, 256);
   EXPECT_EQ(with_uv->source[1].iv, 0);
   EXPECT_EQ(with_uv->source[2].iu, 640);
-  EXPECT_EQ(with_uv->faces[0].a, 2);
-  EXPECT_EQ(with_uv->faces[0].bc, 2);  // the low byte of 258
+  expect_face(with_uv->faces[0], {2, 1, 0, 0, 2, 1});  // bc: the low byte of 258
 
   auto without_uv = new_mesh(0);
   ASSERT_EQ(mesh_parse_asc(text, *without_uv), "");
@@ -134,20 +133,9 @@ TEST(MeshLoad, RealSceneExport) {
   expect_vertex(mesh->source[40], 20, -239.999969f, 20.000006f);  // before "Page 1"
   expect_vertex(mesh->source[41], 30, -239.999969f, 20.000006f);  // after it
   expect_vertex(mesh->source[47], 20, -50.000008f, 9.999986f);
-  const MeshFace& first = mesh->faces[0];
-  EXPECT_EQ(first.c, 2);
-  EXPECT_EQ(first.ab, 1);
-  EXPECT_EQ(first.ca, 0);
-  const MeshFace& after_page = mesh->faces[18];  // "Page 2" falls inside face 17's lines
-  EXPECT_EQ(after_page.a, 10);
-  EXPECT_EQ(after_page.b, 14);
-  EXPECT_EQ(after_page.c, 15);
-  const MeshFace& last = mesh->faces[71];
-  EXPECT_EQ(last.a, 44);
-  EXPECT_EQ(last.b, 46);
-  EXPECT_EQ(last.c, 45);
-  EXPECT_EQ(last.ab, 0);
-  EXPECT_EQ(last.ca, 1);
+  expect_face(mesh->faces[0], {0, 1, 2, 1, 1, 0});
+  expect_face(mesh->faces[18], {10, 14, 15, 1, 1, 0});  // "Page 2" falls inside face 17's lines
+  expect_face(mesh->faces[71], {44, 46, 45, 0, 1, 1});
   EXPECT_EQ(mesh->draw_order[71], 71);
 
   // The export has no U and V: asking for them fails on the first vertex line.
