@@ -55,7 +55,9 @@ Frame& frame() {
     build_torus(f->mesh);
     f->dest = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     f->tex = gtex_create(256, 256, 0);
-    for (int i = 0; i < f->tex.count; ++i) f->tex.pixels[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (int i = 0; i < f->tex.count; ++i) {
+      f->tex.pixels[i] = static_cast<uint32_t>(i) * 2654435761u;
+    }
     return f;
   }();
   return *frame;

@@ -102,7 +102,8 @@ void mesh_depth_sort(Mesh& mesh) {
     const float zc = mesh.view[face.c].z;
     mesh.draw_order[f] = f;
     mesh.depth_key[f] = depth_key_of(zc + zb + za);
-    face.near = (za <= NEAR_DEPTH_LIMIT && zb <= NEAR_DEPTH_LIMIT && zc <= NEAR_DEPTH_LIMIT) ? 1 : 0;
+    const bool near = za <= NEAR_DEPTH_LIMIT && zb <= NEAR_DEPTH_LIMIT && zc <= NEAR_DEPTH_LIMIT;
+    face.near = near ? 1 : 0;
   }
   quicksort(mesh.depth_key, mesh.draw_order, 0, mesh.face_count - 1);
 }

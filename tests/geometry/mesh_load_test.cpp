@@ -188,9 +188,10 @@ TEST(MeshLoad, MalformedTextIsRefusedWithTheReason) {
 
 TEST(MeshLoad, LongWordsStayInsideTheirBuffers) {
   // A 300-character name is read as three words; the name keeps its first 19 characters.
-  const std::string text = std::string("Named object: ") + std::string(300, 'n') +
+  const std::string triangle = kTriangle;
+  const std::string text = "Named object: " + std::string(300, 'n') +
                            "\nTri-mesh, Vertices: 3 Faces: 1\n" +
-                           std::string(kTriangle).substr(std::string(kTriangle).find("Vertex list"));
+                           triangle.substr(triangle.find("Vertex list"));
   auto mesh = new_mesh(1);
   ASSERT_EQ(mesh_parse_asc(text, *mesh), "");
   EXPECT_EQ(std::string(mesh->name), std::string(19, 'n'));
