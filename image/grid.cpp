@@ -16,13 +16,22 @@ constexpr double TUBE_RADIUS = 512.0;
 // Texels per radian around the tube: 256 / pi.
 constexpr double TUBE_TEXELS_PER_RADIAN = 81.4873285954589;
 
-// The grid's centre as the ripple and pinch measure offsets from it.
-struct GridCentre {
-  float i, j;
-};
-
-GridCentre grid_centre(Grid grid) {
-  return {static_cast<float>(grid.cols * 0.5), static_cast<float>(grid.rows * 0.5)};
+// Moves every node along its offset (di, dj) from the grid centre (cols / 2, rows / 2, as
+// floats): u += di * k, v += dj * k with k = factor(r), r the length of the offset.
+template <typename Factor>
+void push_from_centre(Grid grid, Factor factor) {
+  const float centre_i = static_cast<float>(grid.cols * 0.5);
+  const float centre_j = static_cast<float>(grid.rows * 0.5);
+  for (int j = 0; j < grid.rows; ++j) {
+    MeshVertex* node = grid.nodes + j * grid.cols;
+    const float dj = static_cast<float>(j) - centre_j;
+    for (int i = 0; i < grid.cols; ++i, ++node) {
+      const float di = static_cast<float>(i) - centre_i;
+      const float k = factor(std::sqrt(di * di + dj * dj));
+      node->u += di * k;
+      node->v += dj * k;
+    }
+  }
 }
 
 // The three Euler rotations of the tunnel folded into one 3x3 block (x row: cb cc, cb sc, -sb).
@@ -158,19 +167,9 @@ void grid_scale(Grid grid, float a, float b) {
 // k = amp * (cos(r * freq - phase) + 1) is never negative for a positive amp, so every node
 // moves along its own offset from the centre, away from it.
 void grid_ripple(Grid grid, float freq, float phase, float amp) {
-  const GridCentre centre = grid_centre(grid);
-  for (int j = 0; j < grid.rows; ++j) {
-    MeshVertex* node = grid.nodes + j * grid.cols;
-    const float dj = static_cast<float>(j) - centre.j;
-    for (int i = 0; i < grid.cols; ++i, ++node) {
-      const float di = static_cast<float>(i) - centre.i;
-      const float r = std::sqrt(di * di + dj * dj);
-      const float k =
-          static_cast<float>(amp * (std::cos(static_cast<double>(r * freq - phase)) + 1.0));
-      node->u += di * k;
-      node->v += dj * k;
-    }
-  }
+  push_from_centre(grid, [=](float r) {
+    return static_cast<float>(amp * (std::cos(static_cast<double>(r * freq - phase)) + 1.0));
+  });
 }
 
 void grid_wobble(Grid grid, float fa, float fb, float pa, float pb, float amp) {
@@ -188,19 +187,8 @@ void grid_wobble(Grid grid, float fa, float fb, float pa, float pb, float amp) {
 // k = -strength * r / h with h half the row count: the offset from the centre is scaled by
 // a factor that grows with the distance.
 void grid_pinch(Grid grid, float strength) {
-  const GridCentre centre = grid_centre(grid);
   const float h = static_cast<float>(grid.rows * 0.5);
-  for (int j = 0; j < grid.rows; ++j) {
-    MeshVertex* node = grid.nodes + j * grid.cols;
-    const float dj = static_cast<float>(j) - centre.j;
-    for (int i = 0; i < grid.cols; ++i, ++node) {
-      const float di = static_cast<float>(i) - centre.i;
-      const float r = std::sqrt(di * di + dj * dj);
-      const float k = -strength * r / h;
-      node->u += di * k;
-      node->v += dj * k;
-    }
-  }
+  push_from_centre(grid, [=](float r) { return -strength * r / h; });
 }
 
 // Centres in grid units: pixel paths of 512x288 scaled by 1/8 across and 2/9 down, each
