@@ -13,7 +13,8 @@ constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 // Radius of the tunnel tube, in the units of the tunnel origin.
 constexpr double TUBE_RADIUS = 512.0;
 
-// Texels per radian around the tube: 256 / pi.
+// Texels per radian around the tube: 256 / pi, as the show writes it (a hair below), so a
+// half turn comes to 255.99 and truncates to 255.
 constexpr double TUBE_TEXELS_PER_RADIAN = 81.4873285954589;
 
 // Moves every node along its offset (di, dj) from the grid centre (cols / 2, rows / 2, as

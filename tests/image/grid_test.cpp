@@ -206,6 +206,21 @@ TEST(GridTunnel, OnAxisViewerSeesRingsOfEqualDistance) {
   }
 }
 
+TEST(GridTunnel, ViewerOffTheAxisMeetsTheNearWallSooner) {
+  // From (256, 0, 0) the rays of nodes (35, 18) and (29, 18), d = (+-0.15, 0, 1), meet the
+  // wall at x = 512 after T = 76.8 / 0.045001 = 1706.6 and at x = -512 after 5119.9.
+  TestGrid g(512, 288);
+  grid_tunnel(g.grid, {256, 0, 0, 0, 0, 0, 0}, {});
+  const MeshVertex& near = g.at(35, 18);
+  const MeshVertex& far = g.at(29, 18);
+  EXPECT_EQ(near.u, 341.0f);
+  EXPECT_EQ(near.v, 0.0f);
+  EXPECT_EQ(near.z, 11.0f);
+  EXPECT_EQ(far.u, 1023.0f);
+  EXPECT_EQ(far.v, 255.0f);
+  EXPECT_EQ(far.z, 3.0f);
+}
+
 TEST(GridTunnel, RayDownTheAxisLooksIntoTheDarkWithFiniteValues) {
   // The centre node's ray never meets the wall: no NaN or infinity, darkest shade, the
   // texture taken at the viewer's position.
