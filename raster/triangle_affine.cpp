@@ -10,15 +10,6 @@
 
 namespace {
 
-// Texel at integer (u, v), both masked to the texture's (power-of-two) size.
-struct WrapFetch {
-  const uint32_t* pixels;
-  int32_t width_mask, height_mask, width;
-  uint32_t operator()(int32_t u, int32_t v) const {
-    return pixels[width * (v & height_mask) + (u & width_mask)];
-  }
-};
-
 // Texel at integer (u, v) with no masking: the span has been checked to stay inside.
 struct PlainFetch {
   const uint32_t* pixels;
@@ -76,12 +67,6 @@ void draw_affine(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int
       });
 }
 
-// True when a texture holds width x height texels that a fetch may address.
-bool texture_usable(Image tex) {
-  return tex.pixels != nullptr && tex.width > 0 && tex.height > 0 &&
-         static_cast<int64_t>(tex.width) * tex.height <= tex.count;
-}
-
 // True when every fixed16 value start + i * step, i < count, has its integer part in
 // 0 .. limit - 1. Exact in 64 bits: ends inside the range mean no value between them wrapped.
 bool run_inside(uint32_t start, uint32_t step, int32_t count, int32_t limit) {
@@ -96,7 +81,7 @@ bool run_inside(uint32_t start, uint32_t step, int32_t count, int32_t limit) {
 void draw_triangle_tex_wrap(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1,
                             int v1, int x2, int y2, int u2, int v2, Image tex) {
   if (!texture_usable(tex)) return;
-  const WrapFetch fetch{tex.pixels, tex.width - 1, tex.height - 1, tex.width};
+  const WrapFetch fetch = wrap_fetch(tex);
   draw_affine(dest, x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2,
               [&](uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
                 fill_span(out, count, u, v, du, dv, fetch);

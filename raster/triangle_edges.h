@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "image/gtex.h"
+
 // A vertex of an integer filler: its row and the attributes the edges carry (attr[0] is x).
 template <int N>
 struct EdgeVertex {
@@ -98,4 +100,24 @@ inline bool clip_span(int32_t xl, int32_t xr, int32_t width, SpanColumns& column
   columns.end = std::min(xr, width);
   columns.skipped = columns.first - xl;
   return columns.first < columns.end;
+}
+
+// True when a texture holds width x height texels that a fetch may address.
+inline bool texture_usable(Image tex) {
+  return tex.pixels != nullptr && tex.width > 0 && tex.height > 0 &&
+         static_cast<int64_t>(tex.width) * tex.height <= tex.count;
+}
+
+// Texel at integer (u, v), both masked with the texture's size - 1. For power-of-two sizes
+// that wraps; for any other size the masks still keep the index inside width x height.
+struct WrapFetch {
+  const uint32_t* pixels;
+  int32_t width_mask, height_mask, width;
+  uint32_t operator()(int32_t u, int32_t v) const {
+    return pixels[width * (v & height_mask) + (u & width_mask)];
+  }
+};
+
+inline WrapFetch wrap_fetch(Image tex) {
+  return {tex.pixels, tex.width - 1, tex.height - 1, tex.width};
 }

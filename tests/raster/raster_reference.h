@@ -55,3 +55,44 @@ void reference_affine(int x0, int y0, int u0, int v0, int x1, int y1, int u1, in
   half(a.y, b.y, a, b);
   half(b.y, c.y, b, c);
 }
+
+// The shaded filler's scan: the same edges carrying x, z, u, v and s1, each span interpolating
+// between the integer parts of its edges; plot(x, y, z, u, v, s) with integer parts.
+template <typename Plot>
+void reference_shaded(const int (&vertex)[3][6], Plot plot) {  // rows: y, x, z, u, v, s1
+  int a = 0, b = 1, c = 2;
+  if (vertex[a][0] > vertex[b][0]) std::swap(a, b);
+  if (vertex[a][0] > vertex[c][0]) std::swap(a, c);
+  if (vertex[b][0] > vertex[c][0]) std::swap(b, c);
+  auto gradient = [](int delta, int rows) { return rows == 0 ? 0 : (delta << 16) / rows; };
+  int long_edge[5], long_step[5];
+  for (int i = 0; i < 5; ++i) {
+    long_edge[i] = vertex[a][i + 1] << 16;
+    long_step[i] = gradient(vertex[c][i + 1] - vertex[a][i + 1], vertex[c][0] - vertex[a][0]);
+  }
+  auto half = [&](int from, int to) {
+    int edge[5], step[5];
+    for (int i = 0; i < 5; ++i) {
+      edge[i] = vertex[from][i + 1] << 16;
+      step[i] = gradient(vertex[to][i + 1] - vertex[from][i + 1], vertex[to][0] - vertex[from][0]);
+    }
+    for (int y = vertex[from][0]; y < vertex[to][0]; ++y) {
+      const bool long_left = (long_edge[0] >> 16) < (edge[0] >> 16);
+      const int* l = long_left ? long_edge : edge;
+      const int* r = long_left ? edge : long_edge;
+      const int xl = l[0] >> 16, width = (r[0] >> 16) - xl;
+      int value[4], delta[4];
+      for (int i = 0; i < 4; ++i) {
+        value[i] = (l[i + 1] >> 16) << 16;
+        delta[i] = width <= 0 ? 0 : (((r[i + 1] >> 16) - (l[i + 1] >> 16)) << 16) / width;
+      }
+      for (int x = xl; x < xl + width; ++x) {
+        plot(x, y, value[0] >> 16, value[1] >> 16, value[2] >> 16, value[3] >> 16);
+        for (int i = 0; i < 4; ++i) value[i] += delta[i];
+      }
+      for (int i = 0; i < 5; ++i) long_edge[i] += long_step[i], edge[i] += step[i];
+    }
+  };
+  half(a, b);
+  half(b, c);
+}

@@ -1,0 +1,85 @@
+// The depth-tested, shaded affine filler of the grid renderer.
+#include <algorithm>
+#include <cstdint>
+
+#include "raster/triangle.h"
+#include "raster/triangle_edges.h"
+#include "raster/viewport.h"
+
+namespace {
+
+// Attribute slots on the edges: x, depth, texture u and v, and the first shade.
+enum Slot { X, Z, U, V, SHADE, SLOTS };
+
+// One span attribute: fixed16 value at the left column and its per-pixel step. The span runs
+// between the integer parts of the two edges' values: ((right - left) << 16) / width.
+struct SpanRamp {
+  uint32_t value, step;
+};
+
+SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
+  const int32_t l = fixed16_floor(left);
+  const int32_t r = fixed16_floor(right);
+  const auto delta = static_cast<int32_t>((static_cast<uint32_t>(r) - static_cast<uint32_t>(l)) << 16);
+  return {to_fixed16(l), static_cast<uint32_t>(delta / run)};
+}
+
+}  // namespace
+
+// Writes a pixel where the depth cell is empty or z >= the cell, storing z there; the texel's
+// blue, green and red bytes are each lowered by the shade's integer part and floored at 0.
+// The second and third shades take no part in any pixel and are not carried. Rows are clipped
+// to the destination and to the depth buffer's rows.
+void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, int x1, int y1,
+                                int z1, int x2, int y2, int z2, int u0, int v0, int u1, int v1,
+                                int u2, int v2, int s1_0, int /*s2_0*/, int /*s3_0*/, int s1_1,
+                                int /*s2_1*/, int /*s3_1*/, int s1_2, int /*s2_2*/,
+                                int /*s3_2*/) {
+  const int32_t width = viewport.width;
+  if (width <= 0 || dest.pixels == nullptr || dest.count < width || zbuffer.cells == nullptr ||
+      !texture_usable(tex)) {
+    return;
+  }
+  const WrapFetch fetch = wrap_fetch(tex);
+  const int32_t row_end = std::min(dest.count / width, viewport.height);
+  walk_triangle_edges<SLOTS>(
+      {y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}}, {y2, {x2, z2, u2, v2, s1_2}},
+      row_end, [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
+        const int32_t xa = fixed16_floor(long_edge[X]);
+        const int32_t xb = fixed16_floor(short_edge[X]);
+        if (xa == xb) return;
+        const uint32_t* left = xa < xb ? long_edge : short_edge;
+        const uint32_t* right = xa < xb ? short_edge : long_edge;
+        const int32_t xl = std::min(xa, xb);
+        const int32_t xr = std::max(xa, xb);
+        SpanColumns columns;
+        if (!clip_span(xl, xr, width, columns)) return;
+        const int32_t run = xr - xl;
+        const auto skipped = static_cast<uint32_t>(columns.skipped);
+        SpanRamp z = span_ramp(left[Z], right[Z], run);
+        SpanRamp u = span_ramp(left[U], right[U], run);
+        SpanRamp v = span_ramp(left[V], right[V], run);
+        SpanRamp shade = span_ramp(left[SHADE], right[SHADE], run);
+        for (SpanRamp* ramp : {&z, &u, &v, &shade}) ramp->value += skipped * ramp->step;
+
+        const int64_t row = static_cast<int64_t>(y) * width;
+        uint32_t* out = dest.pixels + row;
+        int32_t* depth = zbuffer.cells + row;
+        for (int32_t x = columns.first; x < columns.end; ++x) {
+          const int32_t pixel_z = fixed16_floor(z.value);
+          if (depth[x] == ZBUFFER_EMPTY || pixel_z >= depth[x]) {
+            depth[x] = pixel_z;
+            const uint32_t texel = fetch(fixed16_floor(u.value), fixed16_floor(v.value));
+            const int32_t s = fixed16_floor(shade.value);
+            const int32_t r = std::max(static_cast<int32_t>(texel >> 16 & 0xFF) - s, 0);
+            const int32_t g = std::max(static_cast<int32_t>(texel >> 8 & 0xFF) - s, 0);
+            const int32_t b = std::max(static_cast<int32_t>(texel & 0xFF) - s, 0);
+            out[x] = static_cast<uint32_t>(r << 16 | g << 8 | b);
+          }
+          z.value += z.step;
+          u.value += u.step;
+          v.value += v.step;
+          shade.value += shade.step;
+        }
+      });
+}
