@@ -330,8 +330,11 @@ TEST_F(GridDraw, SetUvCoversTheWorkAreaFromTexelZeroAtTheTopLeft) {
 }
 
 TEST_F(GridDraw, ShadedDarkensByTheNodeShadeAndHonoursNearerDepths) {
+  // One texel per node, so both fillers show texel (3 + i, 5 + j) all over cell (i, j) (the
+  // shaded one steps between the edges' whole texels, the plain one between exact values).
   TestGrid g(64, 48);
-  grid_set_uv(g.grid, 3, 5);
+  for (int j = 0; j < g.grid.rows; ++j)
+    for (int i = 0; i < g.grid.cols; ++i) g.at(i, j) = {0, 0, 63, 3.0f + i, 5.0f + j, 0, 0};
   grid_draw(dst, g.grid, texture);
   const std::vector<uint32_t> plain(dst.pixels, dst.pixels + dst.count);
   // A nearer depth in one cell keeps the pixel there.
