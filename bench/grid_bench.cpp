@@ -66,6 +66,18 @@ void BM_GridTunnelShaded(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTunnelShaded);
 
+// The ray casting alone, to tell the node work from the filler's.
+void BM_GridTunnel(benchmark::State& state) {
+  GridScene& s = scene();
+  float t = 135.0f;
+  for (auto _ : state) {
+    grid_tunnel(s.grid, {0, 0, 1600 * t, 0, 0, 0, 0}, {35, 30, 25 * t, 0, 0, 0, 0});
+    benchmark::ClobberMemory();
+    t += 0.001f;
+  }
+}
+BENCHMARK(BM_GridTunnel);
+
 // The vortex scene's per-frame node work.
 void BM_GridVortex(benchmark::State& state) {
   GridScene& s = scene();

@@ -24,6 +24,13 @@ bool same(const LineSegment& a, const LineSegment& b) {
 
 }  // namespace
 
+TEST(LineSet, CreateRejectsANegativeCount) {
+  EXPECT_EXIT(lineset_create(-1), ::testing::ExitedWithCode(1),
+              "lineset_create: invalid segment count -1");
+  TestSet empty({});
+  EXPECT_EQ(empty.set.count, 0);
+}
+
 TEST(LineSet, RandomDrawsFourValuesPerSegmentInsideTheWorkArea) {
   TestSet s(std::vector<LineSegment>(2000));
   srand15(1234);
