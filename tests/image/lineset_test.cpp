@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rand15.h"
@@ -12,7 +13,8 @@ namespace {
 // A line set the test gives back to the heap.
 struct TestSet {
   LineSet set;
-  explicit TestSet(std::vector<LineSegment> lines) : set(lineset_create(static_cast<int>(lines.size()))) {
+  explicit TestSet(std::vector<LineSegment> lines)
+      : set(lineset_create(static_cast<int>(lines.size()))) {
     for (int k = 0; k < set.count; ++k) set.lines[k] = lines[k];
   }
   ~TestSet() { delete[] set.lines; }
@@ -37,7 +39,8 @@ TEST(LineSet, RandomDrawsFourValuesPerSegmentInsideTheWorkArea) {
   const int first[4] = {rand15(), rand15(), rand15(), rand15()};
   srand15(1234);
   lineset_random(s.set);
-  EXPECT_TRUE(same(s.set.lines[0], {first[0] % 512, first[1] % 288, first[2] % 512, first[3] % 288}));
+  const LineSegment want = {first[0] % 512, first[1] % 288, first[2] % 512, first[3] % 288};
+  EXPECT_TRUE(same(s.set.lines[0], want));
   int widest = 0, tallest = 0;
   for (const LineSegment* line = s.set.lines; line != s.set.lines + s.set.count; ++line) {
     for (const int x : {line->x1, line->x2}) ASSERT_TRUE(x >= 0 && x < 512) << x;
