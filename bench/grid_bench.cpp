@@ -53,15 +53,19 @@ void BM_GridDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GridDraw);
 
+// One frame of the tunnel flight at time t: forward at 1600 units a second, rolling.
+void tunnel_frame(GridScene& s, float t) {
+  grid_tunnel(s.grid, {0, 0, 1600 * t, 0, 0, 0, 0}, {35, 30, 25 * t, 0, 0, 0, 0});
+}
+
 // The tunnel frame: one ray per node, then the shaded, depth-tested renderer.
 void BM_GridTunnelShaded(benchmark::State& state) {
   GridScene& s = scene();
   float t = 135.0f;
   for (auto _ : state) {
-    grid_tunnel(s.grid, {0, 0, 1600 * t, 0, 0, 0, 0}, {35, 30, 25 * t, 0, 0, 0, 0});
+    tunnel_frame(s, t += 0.001f);
     grid_draw_shaded(s.dst, s.grid, s.texture);
     benchmark::ClobberMemory();
-    t += 0.001f;
   }
 }
 BENCHMARK(BM_GridTunnelShaded);
@@ -71,9 +75,8 @@ void BM_GridTunnel(benchmark::State& state) {
   GridScene& s = scene();
   float t = 135.0f;
   for (auto _ : state) {
-    grid_tunnel(s.grid, {0, 0, 1600 * t, 0, 0, 0, 0}, {35, 30, 25 * t, 0, 0, 0, 0});
+    tunnel_frame(s, t += 0.001f);
     benchmark::ClobberMemory();
-    t += 0.001f;
   }
 }
 BENCHMARK(BM_GridTunnel);
