@@ -73,12 +73,23 @@ Vec3& transform_point(Vec3& out, const Vec3& in, const Matrix4& matrix) {
   return out;
 }
 
-void rotate_vector_euler(Vec3& out, const Vec3& in, float alpha, float beta, float gamma) {
+EulerRotation euler_rotation(float alpha, float beta, float gamma) {
   const float sa = sine(alpha), ca = cosine(alpha);
   const float sb = sine(beta), cb = cosine(beta);
   const float sc = sine(gamma), cc = cosine(gamma);
+  return {{cb * cc, cb * sc, -sb,  // x row
+           sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb,  // y row
+           ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb}};  // z row
+}
+
+void rotate_vector(Vec3& out, const Vec3& in, const EulerRotation& rotation) {
+  const float* m = rotation.m;
   const float x = in.x, y = in.y, z = in.z;
-  out.x = cb * cc * x + cb * sc * y - sb * z;
-  out.y = (sa * sb * cc - ca * sc) * x + (sa * sb * sc + ca * cc) * y + sa * cb * z;
-  out.z = (ca * sb * cc + sa * sc) * x + (ca * sb * sc - sa * cc) * y + ca * cb * z;
+  out.x = m[0] * x + m[1] * y + m[2] * z;
+  out.y = m[3] * x + m[4] * y + m[5] * z;
+  out.z = m[6] * x + m[7] * y + m[8] * z;
+}
+
+void rotate_vector_euler(Vec3& out, const Vec3& in, float alpha, float beta, float gamma) {
+  rotate_vector(out, in, euler_rotation(alpha, beta, gamma));
 }

@@ -34,3 +34,13 @@ Vec3& transform_point(Vec3& out, const Vec3& in, const Matrix4& matrix);
 
 // Turns `in` by three Euler angles (radians) without building a matrix.
 void rotate_vector_euler(Vec3& out, const Vec3& in, float alpha, float beta, float gamma);
+
+// The rotation of rotate_vector_euler as one 3x3 block, row-major, so that a caller turning
+// many vectors by the same angles takes the sines once; rotate_vector gives the same floats.
+struct EulerRotation {
+  float m[9] = {};
+};
+
+EulerRotation euler_rotation(float alpha, float beta, float gamma);
+
+void rotate_vector(Vec3& out, const Vec3& in, const EulerRotation& rotation);

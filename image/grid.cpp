@@ -35,25 +35,6 @@ void push_from_centre(Grid grid, Factor factor) {
   }
 }
 
-// The three Euler rotations of the tunnel folded into one 3x3 block (x row: cb cc, cb sc, -sb).
-// Every product is formed in the same order as the per-vector rotation of the geometry code,
-// so turning a direction through it gives the same floats; the sines are taken once per
-// frame, not per node. m[2] holds sb, subtracted where it is used.
-struct EulerTurn {
-  float m[9];
-};
-
-EulerTurn euler_turn(float alpha, float beta, float gamma) {
-  const auto sine = [](float a) { return static_cast<float>(std::sin(static_cast<double>(a))); };
-  const auto cosine = [](float a) { return static_cast<float>(std::cos(static_cast<double>(a))); };
-  const float sa = sine(alpha), ca = cosine(alpha);
-  const float sb = sine(beta), cb = cosine(beta);
-  const float sc = sine(gamma), cc = cosine(gamma);
-  return {{cb * cc, cb * sc, sb,  //
-           sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb,
-           ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb}};
-}
-
 }  // namespace
 
 Grid grid_create(int width, int height) {
@@ -116,9 +97,9 @@ void grid_rotozoom(Grid grid, float scale, float angle) {
 // that meets no wall ahead (straight down the axis, or from outside the tube past it) looks
 // into the dark: shade 0, texture taken at the origin.
 void grid_tunnel(Grid grid, MeshVertex origin, MeshVertex angles) {
-  const EulerTurn turn = euler_turn(angles.x * DEGREES_TO_RADIANS, angles.y * DEGREES_TO_RADIANS,
-                                    angles.z * DEGREES_TO_RADIANS);
-  const float* m = turn.m;
+  // The angles are the same for every node: take their sines once.
+  const EulerRotation turn = euler_rotation(
+      angles.x * DEGREES_TO_RADIANS, angles.y * DEGREES_TO_RADIANS, angles.z * DEGREES_TO_RADIANS);
   const double ox = origin.x, oy = origin.y;
   const double c = static_cast<double>(origin.x * origin.x + origin.y * origin.y) -
                    TUBE_RADIUS * TUBE_RADIUS;
@@ -127,9 +108,9 @@ void grid_tunnel(Grid grid, MeshVertex origin, MeshVertex angles) {
     const float x = static_cast<float>(i - half_cols) / 20.0f;
     for (int j = 0; j < grid.rows; ++j) {
       const float y = static_cast<float>(j - half_rows) / 20.0f;
-      const float dx = m[0] * x + m[1] * y - m[2];
-      const float dy = m[3] * x + m[4] * y + m[5];
-      const float dz = m[6] * x + m[7] * y + m[8];  // the direction's z is 1
+      Vec3 direction;
+      rotate_vector(direction, Vec3{x, y, 1.0f}, turn);
+      const float dx = direction.x, dy = direction.y, dz = direction.z;
       const double a = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
       const double b = 2.0 * (dx * ox + dy * oy);
       const double d = std::sqrt(b * b - 4.0 * a * c);

@@ -4,8 +4,7 @@
 // the nodes; the fillers interpolate linearly in between.
 //
 // The node is the mesh's MeshVertex record: z holds the node's shade, u and v its texture
-// coordinates in texels; the other fields are not touched. geometry/ sits above image/ in the
-// link order, so the grid uses that header-only record and calls no geometry/ function.
+// coordinates in texels; the other fields are not touched.
 #pragma once
 
 #include <cstdint>
