@@ -111,15 +111,20 @@ TEST(Matrix, EulerRotationBlockMatchesTheFormula) {
   const float angles[][3] = {{0.3f, -1.2f, 2.0f}, {3.1f, 0.01f, -0.7f}, {-2.2f, 1.5707964f, 0.4f}};
   const Vec3 inputs[] = {{1, 2, 3}, {-0.05f, 0.4f, 1}, {250, -13.5f, 0.125f}};
   for (const auto& a : angles) {
-    const float sa = static_cast<float>(std::sin(double{a[0]})), ca = static_cast<float>(std::cos(double{a[0]}));
-    const float sb = static_cast<float>(std::sin(double{a[1]})), cb = static_cast<float>(std::cos(double{a[1]}));
-    const float sc = static_cast<float>(std::sin(double{a[2]})), cc = static_cast<float>(std::cos(double{a[2]}));
+    const float sa = static_cast<float>(std::sin(double{a[0]})),
+                ca = static_cast<float>(std::cos(double{a[0]}));
+    const float sb = static_cast<float>(std::sin(double{a[1]})),
+                cb = static_cast<float>(std::cos(double{a[1]}));
+    const float sc = static_cast<float>(std::sin(double{a[2]})),
+                cc = static_cast<float>(std::cos(double{a[2]}));
     for (const Vec3& v : inputs) {
       Vec3 out;
       rotate_vector_euler(out, v, a[0], a[1], a[2]);
       EXPECT_EQ(out.x, cb * cc * v.x + cb * sc * v.y - sb * v.z);
-      EXPECT_EQ(out.y, (sa * sb * cc - ca * sc) * v.x + (sa * sb * sc + ca * cc) * v.y + sa * cb * v.z);
-      EXPECT_EQ(out.z, (ca * sb * cc + sa * sc) * v.x + (ca * sb * sc - sa * cc) * v.y + ca * cb * v.z);
+      EXPECT_EQ(out.y,
+                (sa * sb * cc - ca * sc) * v.x + (sa * sb * sc + ca * cc) * v.y + sa * cb * v.z);
+      EXPECT_EQ(out.z,
+                (ca * sb * cc + sa * sc) * v.x + (ca * sb * sc - sa * cc) * v.y + ca * cb * v.z);
     }
   }
 }
