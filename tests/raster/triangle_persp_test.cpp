@@ -63,17 +63,20 @@ TEST_F(PerspFiller, LongSpanIsExactAtPieceEndsAndLinearBetween) {
   EXPECT_GT(std::fabs(true_u(129, 1) - (u0 + 128 * (u256 - u0) / 256)), 10.0);
 }
 
-TEST_F(PerspFiller, ColourScalesMultiplyEachChannel) {
+TEST_F(PerspFiller, ColourScalesMultiplyEachChannelAndDropAlpha) {
   struct Case {
     int red, green, blue;
-    uint32_t expected;  // for the texel at u 200, v 100: red 0, green 100, blue 200
+    uint32_t expected;
   };
-  const Case cases[] = {{256, 256, 256, 0x0064C8}, {128, 128, 128, 0x003264},
-                        {0, 256, 64, 0x006432}, {999, -5, 256, 0x0000C8}};
-  const float flat[3][5] = {{0, 0, 1, 200, 100}, {40, 0, 1, 200, 100}, {0, 40, 1, 200, 100}};
+  const Case cases[] = {{256, 256, 256, 0x008040C8},
+                        {128, 128, 128, 0x00402064},
+                        {0, 256, 64, 0x00004032},
+                        {999, -5, 256, 0x008000C8}};  // scales held to 0..256
+  const std::vector<uint32_t> solid(256 * 256, 0xAA8040C8);
   for (const Case& c : cases) {
     GuardedFrame frame;
-    draw(frame, flat, tex, 256, c.red, c.green, c.blue);
+    draw_triangle_tex_persp(frame.pixels(), 0, 0, 1, 7, 9, 40, 0, 2, 90, 9, 0, 40, 3, 7, 99,
+                            solid.data(), 256, c.red, c.green, c.blue);
     EXPECT_EQ(frame.at(3, 3), c.expected) << c.red << "," << c.green << "," << c.blue;
   }
 }
