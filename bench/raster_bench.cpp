@@ -138,6 +138,8 @@ void BM_TexShadedZGrid(benchmark::State& state) {
 BENCHMARK(BM_TexShadedZGrid);
 
 // Two triangles covering the frame in perspective, spans up to 512 pixels long.
+// Colour scales live in a global so neither side folds them into constants.
+uint32_t persp_scale[3] = {256, 200, 150};
 constexpr float PERSP_QUAD[2][3][5] = {
     {{0, 0, 1, 0, 0}, {511, 0, 3, 255, 0}, {0, 287, 1.5f, 0, 255}},
     {{511, 0, 3, 255, 0}, {511, 287, 2, 255, 255}, {0, 287, 1.5f, 0, 255}}};
@@ -148,7 +150,8 @@ void BM_TexPerspFrame(benchmark::State& state) {
     for (const auto& v : PERSP_QUAD) {
       draw_triangle_tex_persp(s.frame.pixels, v[0][0], v[0][1], v[0][2], v[0][3], v[0][4],
                               v[1][0], v[1][1], v[1][2], v[1][3], v[1][4], v[2][0], v[2][1],
-                              v[2][2], v[2][3], v[2][4], s.texture.pixels, 256, 256, 200, 150);
+                              v[2][2], v[2][3], v[2][4], s.texture.pixels, 256, persp_scale[0], persp_scale[1],
+                              persp_scale[2]);
     }
     benchmark::ClobberMemory();
   }
@@ -161,12 +164,14 @@ void BM_TexPerspFrameUnclippedReference(benchmark::State& state) {
   uint32_t* out = s.frame.pixels;
   const uint32_t* texels = s.texture.pixels;
   const int shift = 16 - __builtin_ctz(static_cast<unsigned>(s.texture.width));
+  const uint32_t red = persp_scale[0], green = persp_scale[1], blue = persp_scale[2];
   for (auto _ : state) {
     for (const auto& v : PERSP_QUAD) {
       reference_persp(v, [&](int x, int y, int u, int w) {
         const uint32_t texel = texels[((w & 0xFF0000) >> shift) + ((u >> 16) & 255)];
-        out[y * viewport.width + x] = ((texel >> 16 & 255) * 256 >> 8) << 16 |
-                                   ((texel >> 8 & 255) * 200 >> 8) << 8 | ((texel & 255) * 150 >> 8);
+        out[y * viewport.width + x] = ((texel >> 16 & 255) * red >> 8) << 16 |
+                                      ((texel >> 8 & 255) * green >> 8) << 8 |
+                                      ((texel & 255) * blue >> 8);
       });
     }
     benchmark::ClobberMemory();
