@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "image/fixed16.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
 
@@ -41,7 +42,7 @@ struct PerspVertex {
 
 // fixed16 texture coordinates at a point of the span: 65536 / w times u * w and v * w.
 struct TexPoint {
-  int32_t u, v;
+  fixed16 u, v;
 };
 
 TexPoint divide(const Planes& q) {
