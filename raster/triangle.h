@@ -13,20 +13,24 @@
 void draw_triangle_tex_wrap(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1,
                             int v1, int x2, int y2, int u2, int v2, Image tex);
 
-// As draw_triangle_tex_wrap without wrapping: coordinates must stay inside the texture.
+// As draw_triangle_tex_wrap without wrapping: coordinates must stay inside the texture (a
+// span that would leave it is drawn with its texels held to the texture's edges).
 void draw_triangle_tex(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1, int v1,
                        int x2, int y2, int u2, int v2, Image tex);
 
 // Affine with a depth test against the zbuffer and darkening by the first interpolated shade;
-// s2 and s3 ride along the edges unused. Inputs are 0..65535.
+// s2 and s3 ride along the edges unused. Inputs are 0..65535. Rows stop at the last row of
+// both the destination and the zbuffer.
 void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, int x1, int y1,
                                 int z1, int x2, int y2, int z2, int u0, int v0, int u1, int v1,
                                 int u2, int v2, int s1_0, int s2_0, int s3_0, int s1_1, int s2_1,
                                 int s3_1, int s1_2, int s2_2, int s3_2);
 
 // Perspective-correct on float vertices, dividing every 256 pixels; u and v wrap at 256
-// texels, rows of tex_width texels; channels scaled by 0..256 (256 = unchanged). A vertex
-// with z = 0 draws nothing.
+// texels, rows of tex_width texels; channels scaled by 0..256 (256 = unchanged, larger or
+// negative scales are held to that range). tex must hold 255 rows plus 256 texels. A vertex
+// with z = 0, with any non-finite value, or more than 65536 pixels from the origin draws
+// nothing.
 void draw_triangle_tex_persp(uint32_t* dest, float x0, float y0, float z0, float u0, float v0,
                              float x1, float y1, float z1, float u1, float v1, float x2, float y2,
                              float z2, float u2, float v2, const uint32_t* tex, int tex_width,

@@ -23,10 +23,12 @@ inline uint32_t to_fixed16(int32_t value) { return static_cast<uint32_t>(value) 
 inline int32_t fixed16_floor(uint32_t value) { return static_cast<int32_t>(value) >> 16; }
 
 // ((a1 - a0) << 16) / rows, truncating toward zero, 0 for an edge without rows. The row count
-// is 64-bit, so neither a wide vertex spread nor INT32_MIN / -1 can trap.
+// is positive and may exceed 32 bits, so neither a wide vertex spread nor INT32_MIN / -1 can
+// trap; the usual counts take the cheaper 32-bit division.
 inline uint32_t edge_gradient(int32_t a0, int32_t a1, int64_t rows) {
   if (rows == 0) return 0;
   const auto delta = static_cast<int32_t>((static_cast<uint32_t>(a1) - static_cast<uint32_t>(a0)) << 16);
+  if (rows <= INT32_MAX) return static_cast<uint32_t>(delta / static_cast<int32_t>(rows));
   return static_cast<uint32_t>(static_cast<int32_t>(delta / rows));
 }
 

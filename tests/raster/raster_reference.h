@@ -96,3 +96,84 @@ void reference_shaded(const int (&vertex)[3][6], Plot plot) {  // rows: y, x, z,
   half(a, b);
   half(b, c);
 }
+
+// The perspective filler's walk in plain floats: plot(x, y, u, v) with fixed16 u and v for
+// every pixel of every span, in the same order of float operations as its description.
+template <typename Plot>
+void reference_persp(const float (&vertex)[3][5], Plot plot) {  // x, y, z, u, v
+  struct V {
+    float x, y, w, uw, vw;
+  } p[3];
+  for (int i = 0; i < 3; ++i) {
+    const float w = 1.0f / vertex[i][2];
+    p[i] = {vertex[i][0] + 0.5f, vertex[i][1] + 0.5f, w, vertex[i][3] * w, vertex[i][4] * w};
+  }
+  if (p[0].y > p[1].y) std::swap(p[0], p[1]);
+  if (p[0].y > p[2].y) std::swap(p[0], p[2]);
+  if (p[1].y > p[2].y) std::swap(p[1], p[2]);
+  const int y0 = int(p[0].y), y1 = int(p[1].y), y2 = int(p[2].y);
+  if ((y0 == y1 && y1 == y2) || (int(p[0].x) == int(p[1].x) && int(p[1].x) == int(p[2].x))) return;
+  const float d = (p[2].x - p[0].x) * (p[1].y - p[0].y) - (p[1].x - p[0].x) * (p[2].y - p[0].y);
+  if (d == 0.0f) return;
+  float dx[3], dy[3], q[3][3];
+  for (int i = 0; i < 3; ++i) {
+    q[i][0] = p[i].w, q[i][1] = p[i].uw, q[i][2] = p[i].vw;
+  }
+  for (int k = 0; k < 3; ++k) {
+    dx[k] = ((p[1].y - p[0].y) * (q[2][k] - q[0][k]) - (p[2].y - p[0].y) * (q[1][k] - q[0][k])) / d;
+    dy[k] = ((p[2].x - p[0].x) * (q[1][k] - q[0][k]) - (p[1].x - p[0].x) * (q[2][k] - q[0][k])) / d;
+  }
+  const float s01 = p[0].y < p[1].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
+  const float s02 = (p[2].x - p[0].x) / (p[2].y - p[0].y);
+  const float s12 = p[1].y < p[2].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
+  const float pre0 = 1.0f - (p[0].y - float(y0)), pre1 = 1.0f - (p[1].y - float(y1));
+  bool long_right;
+  if (p[2].y != p[1].y && p[0].y != p[1].y) {
+    long_right = s02 > s01;
+  } else if (p[0].y == p[1].y) {
+    long_right = p[1].x < p[0].x;
+  } else {
+    long_right = p[2].x > p[1].x;
+  }
+  float xl = p[0].x + (long_right ? s01 : s02) * pre0;
+  float xr = p[0].x + (long_right ? s02 : s01) * pre0;
+  float sl = long_right ? s01 : s02, sr = long_right ? s02 : s01;
+  float ql[3], qs[3];
+  for (int k = 0; k < 3; ++k) {
+    qs[k] = dy[k] + sl * dx[k];
+    ql[k] = q[0][k] + pre0 * qs[k];
+  }
+  for (int y = y0; y < y2; ++y) {
+    if (y == y1) {
+      if (long_right) {
+        xl = p[1].x + s12 * pre1, sl = s12;
+        for (int k = 0; k < 3; ++k) {
+          qs[k] = dy[k] + s12 * dx[k];
+          ql[k] = q[1][k] + pre1 * qs[k];
+        }
+      } else {
+        xr = p[1].x + s12 * pre1, sr = s12;
+      }
+    }
+    const int x0 = int(xl);
+    int n = int(xr) - x0;
+    const float r = 1.0f - (xl - float(x0));
+    float w = ql[0] + r * dx[0], uw = ql[1] + r * dx[1], vw = ql[2] + r * dx[2];
+    int u = int(65536.0f / w * uw), v = int(65536.0f / w * vw);
+    int x = x0;
+    for (; n >= 256; n -= 256) {
+      w += 256.0f * dx[0], uw += 256.0f * dx[1], vw += 256.0f * dx[2];
+      const int ue = int(65536.0f / w * uw), ve = int(65536.0f / w * vw);
+      const int du = (ue - u) >> 8, dv = (ve - v) >> 8;
+      for (int i = 0; i < 256; ++i, ++x) plot(x, y, u + i * du, v + i * dv);
+      u = ue, v = ve;
+    }
+    if (n > 0) {
+      const float we = w + float(n) * dx[0], uwe = uw + float(n) * dx[1], vwe = vw + float(n) * dx[2];
+      const int du = (int(65536.0f / we * uwe) - u) / n, dv = (int(65536.0f / we * vwe) - v) / n;
+      for (int i = 0; i < n; ++i, ++x) plot(x, y, u + i * du, v + i * dv);
+    }
+    xl += sl, xr += sr;
+    for (int k = 0; k < 3; ++k) ql[k] += qs[k];
+  }
+}
