@@ -39,7 +39,7 @@ void gtex_crossfade_sse2(uint32_t* dst, const uint32_t* a, const uint32_t* b, in
   const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(weight));
   const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(255 - weight));
   int i = 0;
-  for (; i + 4 <= n; i += 4) store4(dst + i, blend4(load4(a + i), wa, wa, load4(b + i), wb, wb));
+  for (; i + 4 <= n; i += 4) gtex_store4(dst + i, blend4(gtex_load4(a + i), wa, wa, gtex_load4(b + i), wb, wb));
   gtex_crossfade_scalar(dst + i, a + i, b + i, n - i, weight);
 }
 
@@ -50,12 +50,12 @@ void gtex_alpha_fade_sse2(uint32_t* dst, const uint32_t* src, int n, int level) 
   const __m128i full = _mm_set1_epi16(255);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i s = load4(src + i);
+    const __m128i s = gtex_load4(src + i);
     const __m128i alpha = _mm_srli_epi32(s, 24);
     __m128i ws = _mm_subs_epu16(_mm_add_epi16(alpha, lowered), full);
     ws = _mm_or_si128(ws, _mm_slli_epi32(ws, 16));
     const __m128i wd = _mm_sub_epi16(full, ws);
-    store4(dst + i, blend4(s, _mm_unpacklo_epi32(ws, ws), _mm_unpackhi_epi32(ws, ws), load4(dst + i),
+    gtex_store4(dst + i, blend4(s, _mm_unpacklo_epi32(ws, ws), _mm_unpackhi_epi32(ws, ws), gtex_load4(dst + i),
                            _mm_unpacklo_epi32(wd, wd), _mm_unpackhi_epi32(wd, wd)));
   }
   gtex_alpha_fade_scalar(dst + i, src + i, n - i, level);
@@ -67,14 +67,14 @@ void gtex_fade_negative_sse2(uint32_t* dst, const uint32_t* src, int n, int leve
   const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i s = load4(src + i);
-    const __m128i d = load4(dst + i);
+    const __m128i s = gtex_load4(src + i);
+    const __m128i d = gtex_load4(dst + i);
     const __m128i lo =
         fade_negative_lanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), lv);
     const __m128i hi =
         fade_negative_lanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), lv);
     const __m128i colour = _mm_andnot_si128(alpha_mask, _mm_packus_epi16(lo, hi));
-    store4(dst + i, _mm_or_si128(colour, _mm_and_si128(d, alpha_mask)));
+    gtex_store4(dst + i, _mm_or_si128(colour, _mm_and_si128(d, alpha_mask)));
   }
   gtex_fade_negative_scalar(dst + i, src + i, n - i, level);
 }
@@ -83,8 +83,8 @@ void gtex_average_sse2(uint32_t* dst, const uint32_t* src, int n) {
   const __m128i mask = _mm_set1_epi32(0x00FEFEFE);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i sum = _mm_add_epi32(_mm_and_si128(load4(dst + i), mask), _mm_and_si128(load4(src + i), mask));
-    store4(dst + i, _mm_srli_epi32(sum, 1));
+    const __m128i sum = _mm_add_epi32(_mm_and_si128(gtex_load4(dst + i), mask), _mm_and_si128(gtex_load4(src + i), mask));
+    gtex_store4(dst + i, _mm_srli_epi32(sum, 1));
   }
   gtex_average_scalar(dst + i, src + i, n - i);
 }
