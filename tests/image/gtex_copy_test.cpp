@@ -15,7 +15,7 @@ std::vector<uint32_t> expected_blit(const std::vector<uint32_t>& dst, int dst_wi
   std::vector<uint32_t> out = dst;
   for (int row = 0; row < dst_height; ++row) {
     for (int col = 0; col < dst_width; ++col) {
-      const int c = col - x, r = row - y;
+      const int64_t c = static_cast<int64_t>(col) - x, r = static_cast<int64_t>(row) - y;
       if (c >= 0 && c < src_width && r >= 0 && r < src_height) {
         out[row * dst_width + col] = src[r * src_width + c];
       }
