@@ -25,11 +25,10 @@ struct BlendKernels {
 // Chosen on first use: the SSE2 set wherever the processor has it (every x86-64 does).
 const BlendKernels& blend_kernels() {
   static const BlendKernels kernels =
-      __builtin_cpu_supports("sse2")
-          ? BlendKernels{gtex_crossfade_sse2, gtex_alpha_fade_sse2, gtex_fade_negative_sse2,
-                         gtex_average_sse2}
-          : BlendKernels{gtex_crossfade_scalar, gtex_alpha_fade_scalar, gtex_fade_negative_scalar,
-                         gtex_average_scalar};
+      __builtin_cpu_supports("sse2") ? BlendKernels{gtex_crossfade_sse2, gtex_alpha_fade_sse2,
+                                                    gtex_fade_negative_sse2, gtex_average_sse2}
+                                     : BlendKernels{gtex_crossfade_scalar, gtex_alpha_fade_scalar,
+                                                    gtex_fade_negative_scalar, gtex_average_scalar};
   return kernels;
 }
 
@@ -91,6 +90,8 @@ void gtex_fade_negative(Image dst, Image src, int level) {
 }
 
 void gtex_average(Image dst, Image src, int passes) {
-  for (int pass = 0; pass < passes; ++pass) blend_kernels().average(dst.pixels, src.pixels, dst.count);
+  for (int pass = 0; pass < passes; ++pass) {
+    blend_kernels().average(dst.pixels, src.pixels, dst.count);
+  }
   gtex_copy(src, dst);
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/image/gtex_test_images.h"
@@ -110,9 +111,9 @@ TEST(GtexFadeNegative, ChannelsFollowTheLevelAndAlphaStays) {
   } cases[] = {
       {0, rgb(0x12, 0xFF, 0x00), rgb(0x9A, 0x00, 0xFF, 0x5A), rgb(0x9A, 0x00, 0xFF, 0x5A)},
       {255, rgb(0x12, 0xFF, 0x00), rgb(0x9A, 0x00, 0xFF, 0x5A), rgb(0xED, 0x00, 0xFF, 0x5A)},
-      {100, rgb(30, 150, 0), rgb(200, 50, 255), rgb(170, 0, 255)},  // 70+100, 0+0, min(255, 255)
+      {100, rgb(30, 150, 0), rgb(200, 50, 255), rgb(170, 0, 255)},     // 70+100, 0+0, min(255, 255)
       {300, rgb(100, 0, 45), rgb(255, 255, 255), rgb(200, 255, 255)},  // above 255 dst drops out
-      {-10, rgb(255, 0, 0), rgb(5, 0, 250), rgb(15, 10, 255)},          // below 0 src drops out
+      {-10, rgb(255, 0, 0), rgb(5, 0, 250), rgb(15, 10, 255)},         // below 0 src drops out
       {600, rgb(255, 0, 0), 0, rgb(255, 255, 255)},
       {INT_MAX, rgb(255, 0, 0), 0, rgb(255, 255, 255)},
       {INT_MIN, rgb(255, 0, 0), 0xAB000000, rgb(255, 255, 255, 0xAB)},
@@ -173,13 +174,16 @@ TEST(GtexBlend, SeededSweepMatchesPerChannelFormulas) {
       {"crossfade 256", [](Image d, Image a, Image b) { gtex_crossfade(d, a, b, 256); },
        [](uint32_t, uint32_t a, uint32_t b) { return weighted(a, 0, b, 255); }, 1928143199u},
       {"alpha blend", [](Image d, Image a, Image) { gtex_alpha_blend(d, a); },
-       [](uint32_t d, uint32_t a, uint32_t) { return expected_alpha_fade(d, a, 255); }, 2074041325u},
+       [](uint32_t d, uint32_t a, uint32_t) { return expected_alpha_fade(d, a, 255); },
+       2074041325u},
       {"alpha fade 130", [](Image d, Image a, Image) { gtex_alpha_fade(d, a, 130); },
-       [](uint32_t d, uint32_t a, uint32_t) { return expected_alpha_fade(d, a, 130); }, 1674380393u},
+       [](uint32_t d, uint32_t a, uint32_t) { return expected_alpha_fade(d, a, 130); },
+       1674380393u},
       {"fade negative 90", [](Image d, Image a, Image) { gtex_fade_negative(d, a, 90); },
        [](uint32_t d, uint32_t a, uint32_t) { return expected_fade_negative(d, a, 90); }, 8751916u},
       {"fade negative 300", [](Image d, Image a, Image) { gtex_fade_negative(d, a, 300); },
-       [](uint32_t d, uint32_t a, uint32_t) { return expected_fade_negative(d, a, 300); }, 2638829391u},
+       [](uint32_t d, uint32_t a, uint32_t) { return expected_fade_negative(d, a, 300); },
+       2638829391u},
       {"average", [](Image d, Image a, Image) { gtex_average(d, a, 1); },
        [](uint32_t d, uint32_t a, uint32_t) { return expected_average(d, a); }, 3093433165u},
   };
@@ -199,40 +203,55 @@ TEST(GtexBlend, SeededSweepMatchesPerChannelFormulas) {
 // Each SSE2 kernel against its scalar reference on misaligned buffers of every test length;
 // guard words past n must come through untouched.
 TEST(GtexBlend, Sse2KernelsMatchScalar) {
-  using Kernel = std::function<void(bool sse2, uint32_t* d, const uint32_t* a, const uint32_t* b,
-                                    int n)>;
-  std::vector<std::pair<std::string, Kernel>> kernels;
+  // Every kernel seen as (dst, a, b, n), with its level bound in.
+  using Kernel = std::function<void(uint32_t*, const uint32_t*, const uint32_t*, int)>;
+  struct Pair {
+    std::string name;
+    Kernel scalar, sse2;
+  };
+  std::vector<Pair> kernels;
   for (int weight : {0, 1, 128, 255}) {
-    kernels.emplace_back("crossfade " + std::to_string(weight),
-                         [weight](bool sse2, uint32_t* d, const uint32_t* a, const uint32_t* b, int n) {
-                           (sse2 ? gtex_crossfade_sse2 : gtex_crossfade_scalar)(d, a, b, n, weight);
-                         });
+    kernels.push_back({"crossfade " + std::to_string(weight),
+                       [weight](uint32_t* d, const uint32_t* a, const uint32_t* b, int n) {
+                         gtex_crossfade_scalar(d, a, b, n, weight);
+                       },
+                       [weight](uint32_t* d, const uint32_t* a, const uint32_t* b, int n) {
+                         gtex_crossfade_sse2(d, a, b, n, weight);
+                       }});
   }
-  for (int level : {0, 1, 130, 255}) {
-    kernels.emplace_back("alpha fade " + std::to_string(level),
-                         [level](bool sse2, uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
-                           (sse2 ? gtex_alpha_fade_sse2 : gtex_alpha_fade_scalar)(d, a, n, level);
-                         });
+  for (int level : {0, 1, 130, 254, 255}) {
+    kernels.push_back({"alpha fade " + std::to_string(level),
+                       [level](uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
+                         gtex_alpha_fade_scalar(d, a, n, level);
+                       },
+                       [level](uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
+                         gtex_alpha_fade_sse2(d, a, n, level);
+                       }});
   }
   for (int level : {-255, -7, 0, 90, 255, 256, 400, 510}) {
-    kernels.emplace_back("fade negative " + std::to_string(level),
-                         [level](bool sse2, uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
-                           (sse2 ? gtex_fade_negative_sse2 : gtex_fade_negative_scalar)(d, a, n, level);
-                         });
+    kernels.push_back({"fade negative " + std::to_string(level),
+                       [level](uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
+                         gtex_fade_negative_scalar(d, a, n, level);
+                       },
+                       [level](uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
+                         gtex_fade_negative_sse2(d, a, n, level);
+                       }});
   }
-  kernels.emplace_back("average", [](bool sse2, uint32_t* d, const uint32_t* a, const uint32_t*, int n) {
-    (sse2 ? gtex_average_sse2 : gtex_average_scalar)(d, a, n);
-  });
+  kernels.push_back(
+      {"average",
+       [](uint32_t* d, const uint32_t* a, const uint32_t*, int n) { gtex_average_scalar(d, a, n); },
+       [](uint32_t* d, const uint32_t* a, const uint32_t*, int n) { gtex_average_sse2(d, a, n); }});
 
   srand15(77);
   for (int n : KERNEL_LENGTHS) {
     const std::vector<uint32_t> dst0 = random_pixels(n + 9);
     const std::vector<uint32_t> a = random_pixels(n + 9);
     const std::vector<uint32_t> b = random_pixels(n + 9);
-    for (const auto& [name, kernel] : kernels) {
+    for (const Pair& k : kernels) {
+      const std::string& name = k.name;
       std::vector<uint32_t> scalar = dst0, sse2 = dst0;
-      kernel(false, scalar.data() + 1, a.data() + 1, b.data() + 1, n);
-      kernel(true, sse2.data() + 1, a.data() + 1, b.data() + 1, n);
+      k.scalar(scalar.data() + 1, a.data() + 1, b.data() + 1, n);
+      k.sse2(sse2.data() + 1, a.data() + 1, b.data() + 1, n);
       EXPECT_EQ(scalar, sse2) << name << ", n = " << n;
       EXPECT_EQ(scalar[0], dst0[0]) << name << ", n = " << n;
       EXPECT_TRUE(std::equal(scalar.begin() + 1 + n, scalar.end(), dst0.begin() + 1 + n))

@@ -53,7 +53,8 @@ TEST(GtexCopyKey, SkipsOnlyTheWholeKeyWord) {
   std::vector<uint32_t> dst = {7, 7, 7, 7};
   std::vector<uint32_t> src = {0x00FFFFFF, 0xFFFFFFFF, 0x00FFFFFE, 0x00FFFFFF};
   gtex_copy_key(image_over(dst, 3, 1), image_over(src, 3, 1), 0x00FFFFFF);
-  EXPECT_EQ(dst, (std::vector<uint32_t>{7, 0xFFFFFFFF, 0x00FFFFFE, 7}));  // alpha is part of the word
+  EXPECT_EQ(dst,
+            (std::vector<uint32_t>{7, 0xFFFFFFFF, 0x00FFFFFE, 7}));  // alpha is part of the word
 }
 
 TEST(GtexCopyKeyRgb, AnyChannelEqualToItsKeySkipsThePixel) {
@@ -84,10 +85,25 @@ TEST(GtexCopyKeyRgb, AnyChannelEqualToItsKeySkipsThePixel) {
 TEST(GtexBlit, ClipsToTheDestinationWithoutWrapping) {
   const std::vector<uint32_t> src = {0xA1000001, 0xA2000002, 0xA3000003,
                                      0xB1000004, 0xB2000005, 0xB3000006};
-  const std::pair<int, int> positions[] = {{1, 1},  {0, 0},  {3, 3},   {-1, 2}, {-2, 2},  {4, 1},
-                                           {5, 1},  {2, -1}, {1, 4},   {-2, -1}, {5, 4}, {4, -1},
-                                           {6, 0},  {-3, 0}, {0, 5},   {0, -2}, {100, 100},
-                                           {-2147483647, 0}, {2147483647, 2147483647}};
+  const std::pair<int, int> positions[] = {{1, 1},
+                                           {0, 0},
+                                           {3, 3},
+                                           {-1, 2},
+                                           {-2, 2},
+                                           {4, 1},
+                                           {5, 1},
+                                           {2, -1},
+                                           {1, 4},
+                                           {-2, -1},
+                                           {5, 4},
+                                           {4, -1},
+                                           {6, 0},
+                                           {-3, 0},
+                                           {0, 5},
+                                           {0, -2},
+                                           {100, 100},
+                                           {-2147483647, 0},
+                                           {2147483647, 2147483647}};
   for (const auto& [x, y] : positions) {
     std::vector<uint32_t> dst(6 * 5, 0x11111111);
     const std::vector<uint32_t> expected = expected_blit(dst, 6, 5, src, 3, 2, x, y);

@@ -26,8 +26,9 @@ uint32_t expected_sub(uint32_t a, uint32_t b) {
 
 // Independent sprite reference: each work-area pixel under the sprite gets the source pixel at
 // its own row and column, darkened, with red and blue exchanged.
-std::vector<uint32_t> expected_sprite(const std::vector<uint32_t>& dst, const std::vector<uint32_t>& src,
-                                      int width, int height, int x, int y, int level) {
+std::vector<uint32_t> expected_sprite(const std::vector<uint32_t>& dst,
+                                      const std::vector<uint32_t>& src, int width, int height,
+                                      int x, int y, int level) {
   std::vector<uint32_t> out = dst;
   const int lift = std::min(level, 255) - 255;
   for (int row = 0; row < 288; ++row) {
@@ -114,9 +115,9 @@ TEST(GtexAddSprite, ClipsToTheWorkAreaWhileTheSourceIndexAdvances) {
   std::vector<uint32_t> sprite(12);
   for (int i = 0; i < 12; ++i) sprite[i] = 0x00101010u * static_cast<uint32_t>(i + 1) + 0x00030201u;
   const std::pair<int, int> positions[] = {
-      {100, 100}, {510, 50}, {60, 286}, {510, 286}, {-2, -1}, {-3, 285}, {509, -2},
-      {512, 0},   {513, 0},  {0, 288},  {0, 289},   {-4, 0}, {-5, 0},   {0, -3},
-      {0, -4},    {INT_MAX, 0}, {INT_MIN, INT_MIN}};
+      {100, 100}, {510, 50}, {60, 286}, {510, 286},   {-2, -1},          {-3, 285},
+      {509, -2},  {512, 0},  {513, 0},  {0, 288},     {0, 289},          {-4, 0},
+      {-5, 0},    {0, -3},   {0, -4},   {INT_MAX, 0}, {INT_MIN, INT_MIN}};
   for (const auto& [x, y] : positions) {
     std::vector<uint32_t> work(512 * 288 + 64, 0x00F00000);
     const std::vector<uint32_t> expected = expected_sprite(work, sprite, 4, 3, x, y, 250);

@@ -18,7 +18,9 @@ inline std::vector<uint32_t> random_pixels(size_t n) {
   for (uint32_t& word : words) {
     for (int k = 0; k < 4; ++k) {
       const int pick = rand15() % 4;
-      const uint32_t byte = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<uint32_t>(rand15() & 0xFF);
+      const uint32_t byte = pick == 0   ? 0
+                            : pick == 1 ? 255
+                                        : static_cast<uint32_t>(rand15() & 0xFF);
       word |= byte << (8 * k);
     }
   }
