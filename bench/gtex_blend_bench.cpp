@@ -61,8 +61,7 @@ void pixman_whole(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pix
 }
 
 // Runs one whole-image operation per iteration and reports pixels per second.
-template <typename Operation>
-void run_frames(benchmark::State& state, Operation operation) {
+void run_frames(benchmark::State& state, void (*operation)(const Frames&)) {
   const Frames& f = frames();
   for (auto _ : state) {
     operation(f);
@@ -71,83 +70,49 @@ void run_frames(benchmark::State& state, Operation operation) {
   state.SetItemsProcessed(state.iterations() * f.dst.count);
 }
 
-void BM_copy_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_copy(f.dst, f.a); });
-}
-void BM_copy_memcpy(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { std::memcpy(f.dst.pixels, f.a.pixels, f.a.byteCount); });
-}
-void BM_copy_letterbox_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_copy_letterbox(f.screen, f.a); });
-}
-void BM_copy_letterbox_memcpy(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) {
-    std::memcpy(f.screen.pixels + 48 * FRAME_WIDTH, f.a.pixels, f.a.byteCount);
-  });
-}
-void BM_add_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_add(f.dst, f.a); });
-}
-void BM_add_pixman(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) {
-    pixman_whole(PIXMAN_OP_ADD, f.pixman_a, nullptr, f.pixman_dst);
-  });
-}
-void BM_sub_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_sub(f.dst, f.a); });
-}
-// pixman has no saturating subtract; its in-place ADD is the same amount of work.
-void BM_sub_pixman_add(benchmark::State& state) { BM_add_pixman(state); }
-void BM_crossfade_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_crossfade(f.dst, f.a, f.b, CROSSFADE_LEVEL); });
-}
-// dst = a, then b laid over it through a constant mask of 255 - L: a * L + b * (255 - L).
-void BM_crossfade_pixman(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) {
-    pixman_whole(PIXMAN_OP_SRC, f.pixman_a_opaque, nullptr, f.pixman_dst);
-    pixman_whole(PIXMAN_OP_OVER, f.pixman_b_opaque, f.crossfade_mask, f.pixman_dst);
-  });
-}
-void BM_alpha_blend_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_alpha_blend(f.dst, f.a); });
-}
-void BM_alpha_blend_pixman(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) {
-    pixman_whole(PIXMAN_OP_OVER, f.pixman_a, nullptr, f.pixman_dst);
-  });
-}
-void BM_alpha_fade_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_alpha_fade(f.dst, f.a, 180); });
-}
-void BM_fade_negative_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_fade_negative(f.dst, f.a, 90); });
-}
-void BM_average_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_average(f.dst, f.b, 1); });
-}
-void BM_copy_key_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_copy_key(f.dst, f.a, 0); });
-}
-void BM_copy_key_rgb_gtex(benchmark::State& state) {
-  run_frames(state, [](const Frames& f) { gtex_copy_key_rgb(f.dst, f.a, 255, 255, 255); });
-}
+// Named so that each routine sorts next to its peer: BM_<routine>/gtex, BM_<routine>/<peer>.
+const struct {
+  const char* name;
+  void (*operation)(const Frames&);
+} BENCHMARKS[] = {
+    {"BM_copy/gtex", [](const Frames& f) { gtex_copy(f.dst, f.a); }},
+    {"BM_copy/memcpy",
+     [](const Frames& f) { std::memcpy(f.dst.pixels, f.a.pixels, f.a.byteCount); }},
+    {"BM_copy_letterbox/gtex", [](const Frames& f) { gtex_copy_letterbox(f.screen, f.a); }},
+    {"BM_copy_letterbox/memcpy",
+     [](const Frames& f) {
+       std::memcpy(f.screen.pixels + 48 * FRAME_WIDTH, f.a.pixels, f.a.byteCount);
+     }},
+    {"BM_add/gtex", [](const Frames& f) { gtex_add(f.dst, f.a); }},
+    {"BM_add/pixman",
+     [](const Frames& f) { pixman_whole(PIXMAN_OP_ADD, f.pixman_a, nullptr, f.pixman_dst); }},
+    {"BM_sub/gtex", [](const Frames& f) { gtex_sub(f.dst, f.a); }},
+    // pixman has no saturating subtract; its in-place ADD is the same amount of work.
+    {"BM_sub/pixman_add",
+     [](const Frames& f) { pixman_whole(PIXMAN_OP_ADD, f.pixman_a, nullptr, f.pixman_dst); }},
+    {"BM_crossfade/gtex",
+     [](const Frames& f) { gtex_crossfade(f.dst, f.a, f.b, CROSSFADE_LEVEL); }},
+    // dst = a, then b laid over it through a constant mask of 255 - L: a * L + b * (255 - L).
+    {"BM_crossfade/pixman",
+     [](const Frames& f) {
+       pixman_whole(PIXMAN_OP_SRC, f.pixman_a_opaque, nullptr, f.pixman_dst);
+       pixman_whole(PIXMAN_OP_OVER, f.pixman_b_opaque, f.crossfade_mask, f.pixman_dst);
+     }},
+    {"BM_alpha_blend/gtex", [](const Frames& f) { gtex_alpha_blend(f.dst, f.a); }},
+    {"BM_alpha_blend/pixman",
+     [](const Frames& f) { pixman_whole(PIXMAN_OP_OVER, f.pixman_a, nullptr, f.pixman_dst); }},
+    {"BM_alpha_fade/gtex", [](const Frames& f) { gtex_alpha_fade(f.dst, f.a, 180); }},
+    {"BM_fade_negative/gtex", [](const Frames& f) { gtex_fade_negative(f.dst, f.a, 90); }},
+    {"BM_average/gtex", [](const Frames& f) { gtex_average(f.dst, f.b, 1); }},
+    {"BM_copy_key/gtex", [](const Frames& f) { gtex_copy_key(f.dst, f.a, 0); }},
+    {"BM_copy_key_rgb/gtex", [](const Frames& f) { gtex_copy_key_rgb(f.dst, f.a, 255, 255, 255); }},
+};
+
+const bool registered = [] {
+  for (const auto& entry : BENCHMARKS) {
+    benchmark::RegisterBenchmark(entry.name, run_frames, entry.operation);
+  }
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_copy_gtex)->Name("BM_copy/gtex");
-BENCHMARK(BM_copy_memcpy)->Name("BM_copy/memcpy");
-BENCHMARK(BM_copy_letterbox_gtex)->Name("BM_copy_letterbox/gtex");
-BENCHMARK(BM_copy_letterbox_memcpy)->Name("BM_copy_letterbox/memcpy");
-BENCHMARK(BM_add_gtex)->Name("BM_add/gtex");
-BENCHMARK(BM_add_pixman)->Name("BM_add/pixman");
-BENCHMARK(BM_sub_gtex)->Name("BM_sub/gtex");
-BENCHMARK(BM_sub_pixman_add)->Name("BM_sub/pixman_add");
-BENCHMARK(BM_crossfade_gtex)->Name("BM_crossfade/gtex");
-BENCHMARK(BM_crossfade_pixman)->Name("BM_crossfade/pixman");
-BENCHMARK(BM_alpha_blend_gtex)->Name("BM_alpha_blend/gtex");
-BENCHMARK(BM_alpha_blend_pixman)->Name("BM_alpha_blend/pixman");
-BENCHMARK(BM_alpha_fade_gtex)->Name("BM_alpha_fade/gtex");
-BENCHMARK(BM_fade_negative_gtex)->Name("BM_fade_negative/gtex");
-BENCHMARK(BM_average_gtex)->Name("BM_average/gtex");
-BENCHMARK(BM_copy_key_gtex)->Name("BM_copy_key/gtex");
-BENCHMARK(BM_copy_key_rgb_gtex)->Name("BM_copy_key_rgb/gtex");
