@@ -9,8 +9,12 @@ tolvek_packages=(
   g++ cmake ninja-build pkg-config        # toolchain
   libpng-dev                              # picture loading
   libsdl2-dev                             # display, window, sound output
+  libmpg123-dev                           # music decoding
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # video clip
+  libfreetype-dev fonts-dejavu-core libmp3lame-dev             # demo_assets: text, music
   libgtest-dev libgmock-dev               # demo_tests
   libbenchmark-dev libpixman-1-dev        # demo_bench and its peers
+  xvfb xdotool imagemagick x11-utils      # tests that start the programs in a real X server
 )
 
 tolvek_install_packages() {
