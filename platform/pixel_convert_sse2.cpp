@@ -22,27 +22,47 @@ inline __m128i swap_red_blue(__m128i v) {
                                           _mm_srli_epi32(red_blue, 16)));
 }
 
-// Packs four pixels to 12 bytes and stores them as two 8-byte halves, each pair's 6 bytes
-// followed by 2 zero bytes that the next store overwrites. The caller must leave at least
-// one pixel after these four, so the zero bytes never land past the row's end.
+// Packs four pixels B,G,R to 12 bytes and stores them as two 8-byte halves, each pair's 6 bytes
+// followed by 2 bytes that the next store overwrites. The caller leaves at least one pixel after
+// these four, so those bytes never land past the row's end.
 inline void pack24_four(__m128i v, uint8_t* dst) {
   // Per 64-bit lane: pixel 0's three bytes stay, pixel 1's three move down to bytes 3..5.
   const __m128i low = _mm_and_si128(v, _mm_set1_epi64x(0x0000000000FFFFFF));
   const __m128i high = _mm_and_si128(_mm_srli_epi64(v, 8), _mm_set1_epi64x(0x0000FFFFFF000000));
   const __m128i pairs = _mm_or_si128(low, high);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 6), _mm_unpackhi_epi64(pairs, pairs));
+  // movhpd stores the upper lane without a shuffle.
+  _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
 }
 
-// Shared body of the two 24-bit converters; `swapped` puts red first in memory.
-inline void pack24_rows(const uint32_t* src, uint8_t* dst, int count, bool swapped) {
+// Packs four pixels R,G,B. Red and blue are exchanged by swapping the 16-bit words of each lane
+// and green is OR-ed back, which leaves every top byte 0, so pixel 1 of each 64-bit lane moves
+// down to bytes 3..5 with two shifts and no mask. Stores as pack24_four.
+inline void pack24_swapped_four(__m128i v, uint8_t* dst) {
+  const __m128i red_blue = _mm_and_si128(v, _mm_set1_epi32(0x00FF00FF));
+  const __m128i swapped =
+      _mm_or_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(red_blue, 0xB1), 0xB1),
+                   _mm_and_si128(v, _mm_set1_epi32(0x0000FF00)));
+  const __m128i low = _mm_and_si128(swapped, _mm_set1_epi64x(0x00000000FFFFFFFF));
+  const __m128i pairs = _mm_or_si128(low, _mm_slli_epi64(_mm_srli_epi64(swapped, 32), 24));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
+  _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
+}
+
+// Shared body of the two 24-bit converters: eight pixels per step while `Spare` pixels remain
+// after them for the overlapping stores, then one step of four, then the scalar tail.
+template <int Spare, void (*Four)(__m128i, uint8_t*)>
+inline void pack24_rows(const uint32_t* src, uint8_t* dst, int count, PixelConverter tail) {
   int i = 0;
-  for (; count - i > 4; i += 4) {
-    const __m128i v = load4(src + i);
-    pack24_four(swapped ? swap_red_blue(v) : v, dst + i * 3);
+  for (; count - i >= 8 + Spare; i += 8) {
+    Four(load4(src + i), dst + i * 3);
+    Four(load4(src + i + 4), dst + i * 3 + 12);
   }
-  (swapped ? convert_pack24_swapped_scalar : convert_pack24_scalar)(src + i, dst + i * 3,
-                                                                    count - i);
+  if (count - i >= 4 + Spare) {
+    Four(load4(src + i), dst + i * 3);
+    i += 4;
+  }
+  tail(src + i, dst + i * 3, count - i);
 }
 
 // Four pixels to four 16-bit values, each in the low half of a sign-extended 32-bit lane.
@@ -85,11 +105,11 @@ void convert_swap32_sse2(const uint32_t* src, uint8_t* dst, int count) {
 }
 
 void convert_pack24_sse2(const uint32_t* src, uint8_t* dst, int count) {
-  pack24_rows(src, dst, count, false);
+  pack24_rows<1, pack24_four>(src, dst, count, convert_pack24_scalar);
 }
 
 void convert_pack24_swapped_sse2(const uint32_t* src, uint8_t* dst, int count) {
-  pack24_rows(src, dst, count, true);
+  pack24_rows<1, pack24_swapped_four>(src, dst, count, convert_pack24_swapped_scalar);
 }
 
 // 5-6-5 values land shifted left by 5: blue (B & 0xF8) x 4 at bits 5..9, red (R & 0xF8) x 0x2000
