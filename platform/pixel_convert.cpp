@@ -80,30 +80,34 @@ void convert_pack24_swapped_scalar(const uint32_t* src, uint8_t* dst, int count)
   }
 }
 
-void convert_565_scalar(const uint32_t* src, uint8_t* dst, int count) {
+namespace {
+
+// The four 16-bit formats: 5 bits of one outer channel on top, green with `GreenBits` bits in
+// the middle, 5 bits of the other outer channel at the bottom.
+template <int GreenBits, bool BlueHigh>
+void convert_16bit_scalar(const uint32_t* src, uint8_t* dst, int count) {
   for (int i = 0; i < count; ++i) {
     const uint32_t s = src[i];
-    store16(dst + i * 2, red_bits(s, 5) << 11 | green_bits(s, 6) << 5 | blue_bits(s, 5));
+    const uint32_t high = BlueHigh ? blue_bits(s, 5) : red_bits(s, 5);
+    const uint32_t low = BlueHigh ? red_bits(s, 5) : blue_bits(s, 5);
+    store16(dst + i * 2, high << (5 + GreenBits) | green_bits(s, GreenBits) << 5 | low);
   }
+}
+
+}  // namespace
+
+void convert_565_scalar(const uint32_t* src, uint8_t* dst, int count) {
+  convert_16bit_scalar<6, false>(src, dst, count);
 }
 
 void convert_565_swapped_scalar(const uint32_t* src, uint8_t* dst, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t s = src[i];
-    store16(dst + i * 2, blue_bits(s, 5) << 11 | green_bits(s, 6) << 5 | red_bits(s, 5));
-  }
+  convert_16bit_scalar<6, true>(src, dst, count);
 }
 
 void convert_555_scalar(const uint32_t* src, uint8_t* dst, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t s = src[i];
-    store16(dst + i * 2, red_bits(s, 5) << 10 | green_bits(s, 5) << 5 | blue_bits(s, 5));
-  }
+  convert_16bit_scalar<5, false>(src, dst, count);
 }
 
 void convert_555_swapped_scalar(const uint32_t* src, uint8_t* dst, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t s = src[i];
-    store16(dst + i * 2, blue_bits(s, 5) << 10 | green_bits(s, 5) << 5 | red_bits(s, 5));
-  }
+  convert_16bit_scalar<5, true>(src, dst, count);
 }

@@ -10,11 +10,14 @@
 
 namespace {
 
-// One output format: its pixel size, the table's per-pixel value written independently of the
-// code under test (stored little-endian in `bytes` bytes), both implementations, and the SDL
-// format that lays out the same bytes.
+// One row of the selection table: the surface format, its pixel size, the table's per-pixel
+// value written independently of the code under test (stored little-endian in `bytes` bytes),
+// both implementations (the SSE2 one is what selection hands out), and the SDL format that lays
+// out the same bytes.
 struct Format {
   const char* name;
+  int bits;
+  uint32_t red_mask, green_mask, blue_mask;
   int bytes;
   uint32_t (*expected)(uint32_t s);
   PixelConverter scalar;
@@ -30,22 +33,27 @@ uint32_t G(uint32_t s) { return (s >> 8) & 0xFF; }
 uint32_t B(uint32_t s) { return s & 0xFF; }
 
 const Format formats[] = {
-    {"copy32", 4, [](uint32_t s) { return s; }, convert_copy32, convert_copy32,
-     SDL_PIXELFORMAT_XRGB8888},
-    {"swap32", 4, [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; },
-     convert_swap32_scalar, convert_swap32_sse2, SDL_PIXELFORMAT_XBGR8888},
-    {"pack24", 3, [](uint32_t s) { return B(s) | G(s) << 8 | R(s) << 16; },
-     convert_pack24_scalar, convert_pack24_sse2, SDL_PIXELFORMAT_BGR24},
-    {"pack24_swapped", 3, [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; },
-     convert_pack24_swapped_scalar, convert_pack24_swapped_sse2, SDL_PIXELFORMAT_RGB24},
-    {"565", 2, [](uint32_t s) { return (R(s) >> 3) << 11 | (G(s) >> 2) << 5 | (B(s) >> 3); },
+    {"copy32", 32, 0xFF0000, 0x00FF00, 0x0000FF, 4, [](uint32_t s) { return s; },
+     convert_copy32, convert_copy32, SDL_PIXELFORMAT_XRGB8888},
+    {"swap32", 32, 0x0000FF, 0x00FF00, 0xFF0000, 4,
+     [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; }, convert_swap32_scalar,
+     convert_swap32_sse2, SDL_PIXELFORMAT_XBGR8888},
+    {"pack24", 24, 0xFF0000, 0x00FF00, 0x0000FF, 3,
+     [](uint32_t s) { return B(s) | G(s) << 8 | R(s) << 16; }, convert_pack24_scalar,
+     convert_pack24_sse2, SDL_PIXELFORMAT_BGR24},
+    {"pack24_swapped", 24, 0x0000FF, 0x00FF00, 0xFF0000, 3,
+     [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; }, convert_pack24_swapped_scalar,
+     convert_pack24_swapped_sse2, SDL_PIXELFORMAT_RGB24},
+    {"565", 16, 0xF800, 0x07E0, 0x001F, 2,
+     [](uint32_t s) { return (R(s) >> 3) << 11 | (G(s) >> 2) << 5 | (B(s) >> 3); },
      convert_565_scalar, convert_565_sse2, SDL_PIXELFORMAT_RGB565},
-    {"565_swapped", 2,
+    {"565_swapped", 16, 0x001F, 0x07E0, 0xF800, 2,
      [](uint32_t s) { return (B(s) >> 3) << 11 | (G(s) >> 2) << 5 | (R(s) >> 3); },
      convert_565_swapped_scalar, convert_565_swapped_sse2, SDL_PIXELFORMAT_BGR565},
-    {"555", 2, [](uint32_t s) { return (R(s) >> 3) << 10 | (G(s) >> 3) << 5 | (B(s) >> 3); },
+    {"555", 16, 0x7C00, 0x03E0, 0x001F, 2,
+     [](uint32_t s) { return (R(s) >> 3) << 10 | (G(s) >> 3) << 5 | (B(s) >> 3); },
      convert_555_scalar, convert_555_sse2, SDL_PIXELFORMAT_RGB555},
-    {"555_swapped", 2,
+    {"555_swapped", 16, 0x001F, 0x03E0, 0x7C00, 2,
      [](uint32_t s) { return (B(s) >> 3) << 10 | (G(s) >> 3) << 5 | (R(s) >> 3); },
      convert_555_swapped_scalar, convert_555_swapped_sse2, SDL_PIXELFORMAT_BGR555},
 };
@@ -78,10 +86,10 @@ std::vector<uint8_t> run_guarded(PixelConverter convert, const Format& format,
   std::vector<uint8_t> buffer(size + 2 * guard + 1, canary);
   uint8_t* dst = buffer.data() + guard + 1;
   convert(src.data(), dst, int(src.size()));
-  for (int i = 0; i < guard; ++i) {
-    EXPECT_EQ(dst[-1 - i], canary) << "byte before the row, offset " << i;
-    EXPECT_EQ(dst[size + i], canary) << "byte after the row, offset " << i;
-  }
+  const std::vector<uint8_t> untouched(guard, canary);
+  EXPECT_EQ(std::vector<uint8_t>(dst - guard, dst), untouched) << "bytes before the row";
+  EXPECT_EQ(std::vector<uint8_t>(dst + size, dst + size + guard), untouched)
+      << "bytes after the row";
   return std::vector<uint8_t>(dst, dst + size);
 }
 
@@ -116,6 +124,20 @@ TEST_P(PixelConvertFormat, AgreesWithSdlConvertPixels) {
             0)
       << SDL_GetError();
   EXPECT_EQ(ours, sdl);
+}
+
+// Every row of the table selects its converter; the same format with one field wrong (the bit
+// count, or a stray top byte in one mask) selects none.
+TEST_P(PixelConvertFormat, IsSelectedByItsExactFormatOnly) {
+  const Format& f = GetParam();
+  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask, f.green_mask, f.blue_mask), f.sse2);
+  EXPECT_EQ(select_pixel_converter(f.bits + 1, f.red_mask, f.green_mask, f.blue_mask), nullptr);
+  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask | 0xFF000000, f.green_mask, f.blue_mask),
+            nullptr);
+  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask, f.green_mask | 0xFF000000, f.blue_mask),
+            nullptr);
+  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask, f.green_mask, f.blue_mask | 0xFF000000),
+            nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PixelConvertFormat, testing::ValuesIn(formats),
@@ -169,35 +191,9 @@ TEST(PixelConvert, HandWorkedPixels) {
   }
 }
 
-// Every row of the table selects its converter; a format that differs in any one field, or
-// that no row names, selects none.
-TEST(PixelConvert, SelectionTable) {
-  struct Row {
-    int bits;
-    uint32_t red, green, blue;
-    PixelConverter converter;
-  };
-  const Row rows[] = {
-      {32, 0xFF0000, 0x00FF00, 0x0000FF, convert_copy32},
-      {32, 0x0000FF, 0x00FF00, 0xFF0000, convert_swap32_sse2},
-      {24, 0xFF0000, 0x00FF00, 0x0000FF, convert_pack24_sse2},
-      {24, 0x0000FF, 0x00FF00, 0xFF0000, convert_pack24_swapped_sse2},
-      {16, 0xF800, 0x07E0, 0x001F, convert_565_sse2},
-      {16, 0x001F, 0x07E0, 0xF800, convert_565_swapped_sse2},
-      {16, 0x7C00, 0x03E0, 0x001F, convert_555_sse2},
-      {16, 0x001F, 0x03E0, 0x7C00, convert_555_swapped_sse2},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.bits << " bits, red 0x" << std::hex << r.red);
-    EXPECT_EQ(select_pixel_converter(r.bits, r.red, r.green, r.blue), r.converter);
-    // One field wrong at a time: the bit count, or a stray top byte in one mask.
-    EXPECT_EQ(select_pixel_converter(r.bits + 1, r.red, r.green, r.blue), nullptr);
-    EXPECT_EQ(select_pixel_converter(r.bits, r.red | 0xFF000000, r.green, r.blue), nullptr);
-    EXPECT_EQ(select_pixel_converter(r.bits, r.red, r.green | 0xFF000000, r.blue), nullptr);
-    EXPECT_EQ(select_pixel_converter(r.bits, r.red, r.green, r.blue | 0xFF000000), nullptr);
-  }
-  // Formats no row names: 8 bits, 15 bits with 5-5-5 masks, 16-bit masks on a 24-bit surface,
-  // red and green exchanged, and an empty format.
+// Formats no row names: 8 bits, 15 bits with 5-5-5 masks, 16-bit masks on a 24-bit surface,
+// red and green exchanged, and an empty format.
+TEST(PixelConvert, UnknownFormatsSelectNone) {
   EXPECT_EQ(select_pixel_converter(8, 0xE0, 0x1C, 0x03), nullptr);
   EXPECT_EQ(select_pixel_converter(15, 0x7C00, 0x03E0, 0x001F), nullptr);
   EXPECT_EQ(select_pixel_converter(24, 0xF800, 0x07E0, 0x001F), nullptr);
