@@ -14,12 +14,12 @@ inline void store16_bytes(uint8_t* dst, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
 }
 
-// Exchanges red and blue in each 32-bit lane and clears the top byte.
+// Exchanges red and blue in each 32-bit lane by swapping the lane's 16-bit words, with green
+// OR-ed back and the top byte cleared.
 inline __m128i swap_red_blue(__m128i v) {
   const __m128i red_blue = _mm_and_si128(v, _mm_set1_epi32(0x00FF00FF));
-  const __m128i green = _mm_and_si128(v, _mm_set1_epi32(0x0000FF00));
-  return _mm_or_si128(green, _mm_or_si128(_mm_slli_epi32(red_blue, 16),
-                                          _mm_srli_epi32(red_blue, 16)));
+  const __m128i blue_red = _mm_shufflehi_epi16(_mm_shufflelo_epi16(red_blue, 0xB1), 0xB1);
+  return _mm_or_si128(blue_red, _mm_and_si128(v, _mm_set1_epi32(0x0000FF00)));
 }
 
 // Packs four pixels B,G,R to 12 bytes and stores them as two 8-byte halves, each pair's 6 bytes
@@ -35,30 +35,26 @@ inline void pack24_four(__m128i v, uint8_t* dst) {
   _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
 }
 
-// Packs four pixels R,G,B. Red and blue are exchanged by swapping the 16-bit words of each lane
-// and green is OR-ed back, which leaves every top byte 0, so pixel 1 of each 64-bit lane moves
-// down to bytes 3..5 with two shifts and no mask. Stores as pack24_four.
+// Packs four pixels R,G,B. After the swap every top byte is 0, so pixel 0 of each 64-bit lane is
+// kept by one mask and pixel 1 moves down to bytes 3..5 with two shifts. Stores as pack24_four.
 inline void pack24_swapped_four(__m128i v, uint8_t* dst) {
-  const __m128i red_blue = _mm_and_si128(v, _mm_set1_epi32(0x00FF00FF));
-  const __m128i swapped =
-      _mm_or_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(red_blue, 0xB1), 0xB1),
-                   _mm_and_si128(v, _mm_set1_epi32(0x0000FF00)));
+  const __m128i swapped = swap_red_blue(v);
   const __m128i low = _mm_and_si128(swapped, _mm_set1_epi64x(0x00000000FFFFFFFF));
   const __m128i pairs = _mm_or_si128(low, _mm_slli_epi64(_mm_srli_epi64(swapped, 32), 24));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
   _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
 }
 
-// Shared body of the two 24-bit converters: eight pixels per step while `Spare` pixels remain
-// after them for the overlapping stores, then one step of four, then the scalar tail.
-template <int Spare, void (*Four)(__m128i, uint8_t*)>
+// Shared body of the two 24-bit converters: eight pixels per step, then one step of four, each
+// only while a pixel remains after it for the overlapping stores, then the scalar tail.
+template <void (*Four)(__m128i, uint8_t*)>
 inline void pack24_rows(const uint32_t* src, uint8_t* dst, int count, PixelConverter tail) {
   int i = 0;
-  for (; count - i >= 8 + Spare; i += 8) {
+  for (; count - i > 8; i += 8) {
     Four(load4(src + i), dst + i * 3);
     Four(load4(src + i + 4), dst + i * 3 + 12);
   }
-  if (count - i >= 4 + Spare) {
+  if (count - i > 4) {
     Four(load4(src + i), dst + i * 3);
     i += 4;
   }
@@ -105,11 +101,11 @@ void convert_swap32_sse2(const uint32_t* src, uint8_t* dst, int count) {
 }
 
 void convert_pack24_sse2(const uint32_t* src, uint8_t* dst, int count) {
-  pack24_rows<1, pack24_four>(src, dst, count, convert_pack24_scalar);
+  pack24_rows<pack24_four>(src, dst, count, convert_pack24_scalar);
 }
 
 void convert_pack24_swapped_sse2(const uint32_t* src, uint8_t* dst, int count) {
-  pack24_rows<1, pack24_swapped_four>(src, dst, count, convert_pack24_swapped_scalar);
+  pack24_rows<pack24_swapped_four>(src, dst, count, convert_pack24_swapped_scalar);
 }
 
 // 5-6-5 values land shifted left by 5: blue (B & 0xF8) x 4 at bits 5..9, red (R & 0xF8) x 0x2000
