@@ -1,8 +1,7 @@
-// The deformation grid's renderers beside the peer every frame routine is held to: a memcpy
-// of one 512x288 frame. Report the ratios from one run.
+// The deformation grid's renderers, read against BM_memcpy_frame (a memcpy of one 512x288
+// frame) from the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 
 #include "image/grid.h"
 #include "platform/rand15.h"
@@ -29,17 +28,6 @@ GridScene& scene() {
   static GridScene s;
   return s;
 }
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  GridScene& s = scene();
-  Image src = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0x00123456);
-  for (auto _ : state) {
-    std::memcpy(s.dst.pixels, src.pixels, static_cast<size_t>(src.byteCount));
-    benchmark::ClobberMemory();
-  }
-  gtex_free(src);
-}
-BENCHMARK(BM_FrameMemcpy);
 
 // 64 x 36 cells, 4608 triangles, on a turned and rippled grid as the energy scene draws it.
 void BM_GridDraw(benchmark::State& state) {

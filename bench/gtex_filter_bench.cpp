@@ -1,9 +1,8 @@
 // The transforms and filters on one 512x288 work-area frame, beside memcpy of the same frame
-// in the same run: compare each routine's time with BM_FrameMemcpy, and the blur's radii with
+// in the same run: compare each routine's time with BM_memcpy_frame, and the blur's radii with
 // each other (running sums keep its cost flat).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 
 #include "image/gtex.h"
 #include "image/gtex_filter.h"
@@ -37,16 +36,6 @@ void count_frame(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FRAME_WIDTH * FRAME_HEIGHT *
                           4);
 }
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  const BenchFrames& f = bench_frames();
-  for (auto _ : state) {
-    std::memcpy(f.target.pixels, f.source.pixels, static_cast<size_t>(f.source.count) * 4);
-    benchmark::ClobberMemory();
-  }
-  count_frame(state);
-}
-BENCHMARK(BM_FrameMemcpy);
 
 void BM_BlurH(benchmark::State& state) {
   const BenchFrames& f = bench_frames();

@@ -1,10 +1,9 @@
 // One mesh frame (transform, depth sort, projection, textured drawing) of a 1000-face torus
-// into a 512x288 frame, beside its peer: memcpy of one such frame. The torus turns a little
+// into a 512x288 frame, read against BM_memcpy_frame from the same run. The torus turns a little
 // every iteration and covers about 19 000 to 23 000 pixels, a sixth of the frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "geometry/mesh_pipeline.h"
 #include "raster/viewport.h"
@@ -85,16 +84,5 @@ void BM_MeshFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshFrame<false>)->Name("BM_MeshFrameTextured");
 BENCHMARK(BM_MeshFrame<true>)->Name("BM_MeshFramePlanarMapped");
-
-void BM_MeshPeerMemcpyFrame(benchmark::State& state) {
-  Frame& f = frame();
-  static Image copy = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-  for (auto _ : state) {
-    std::memcpy(copy.pixels, f.dest.pixels, static_cast<size_t>(f.dest.byteCount));
-    benchmark::DoNotOptimize(copy.pixels);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_MeshPeerMemcpyFrame);
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the ratio shows what clipping costs on triangles that need none.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "image/gtex.h"
@@ -61,17 +60,6 @@ Scene& scene() {
 void frame_processed(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * FRAME_WIDTH * FRAME_HEIGHT);
 }
-
-void BM_MemcpyFrame(benchmark::State& state) {
-  Scene& s = scene();
-  std::vector<uint32_t> source(s.frame.count, 7);
-  for (auto _ : state) {
-    std::memcpy(s.frame.pixels, source.data(), s.frame.byteCount);
-    benchmark::ClobberMemory();
-  }
-  frame_processed(state);
-}
-BENCHMARK(BM_MemcpyFrame);
 
 void BM_TexWrapGrid(benchmark::State& state) {
   Scene& s = scene();
