@@ -2,7 +2,6 @@
 // frame) from the same run.
 #include <benchmark/benchmark.h>
 
-
 #include "image/grid.h"
 #include "platform/rand15.h"
 #include "raster/viewport.h"

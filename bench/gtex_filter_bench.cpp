@@ -3,7 +3,6 @@
 // each other (running sums keep its cost flat).
 #include <benchmark/benchmark.h>
 
-
 #include "image/gtex.h"
 #include "image/gtex_filter.h"
 #include "image/gtex_transform.h"

@@ -1,9 +1,8 @@
 // Each pixel converter over one 512x384 frame (384 calls of 512 pixels, as present_frame does)
 // beside SDL_ConvertPixels doing the same conversion from XRGB8888, and memcpy for the copy.
 // Names are convert/<format>/<implementation>, so sorted output puts peers together.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>

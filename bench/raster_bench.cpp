@@ -47,7 +47,8 @@ struct Scene {
     set_viewport(FRAME_WIDTH, FRAME_HEIGHT);
     frame = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     texture = gtex_create(256, 256, 0);
-    for (int i = 0; i < texture.count; ++i) texture.pixels[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (int i = 0; i < texture.count; ++i)
+      texture.pixels[i] = static_cast<uint32_t>(i * 2654435761u);
     triangles = grid_triangles();
   }
 };
@@ -84,11 +85,11 @@ void BM_TexWrapGridUnclippedReference(benchmark::State& state) {
   const int width = s.texture.width, width_mask = width - 1, height_mask = s.texture.height - 1;
   for (auto _ : state) {
     for (const GridTriangle& t : s.triangles) {
-      reference_affine(t.p[0][0], t.p[0][1], t.p[0][2], t.p[0][3], t.p[1][0], t.p[1][1],
-                       t.p[1][2], t.p[1][3], t.p[2][0], t.p[2][1], t.p[2][2], t.p[2][3],
-                       [&](int x, int y, int u, int v) {
-                         out[y * viewport.width + x] = texels[width * (v & height_mask) + (u & width_mask)];
-                       });
+      reference_affine(
+          t.p[0][0], t.p[0][1], t.p[0][2], t.p[0][3], t.p[1][0], t.p[1][1], t.p[1][2], t.p[1][3],
+          t.p[2][0], t.p[2][1], t.p[2][2], t.p[2][3], [&](int x, int y, int u, int v) {
+            out[y * viewport.width + x] = texels[width * (v & height_mask) + (u & width_mask)];
+          });
     }
     benchmark::ClobberMemory();
   }
@@ -100,9 +101,9 @@ void BM_TexPlainGrid(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
     for (const GridTriangle& t : s.triangles) {
-      draw_triangle_tex(s.frame, t.p[0][0], t.p[0][1], t.p[0][2] % 240, t.p[0][3] % 240,
-                        t.p[1][0], t.p[1][1], t.p[1][2] % 240, t.p[1][3] % 240, t.p[2][0],
-                        t.p[2][1], t.p[2][2] % 240, t.p[2][3] % 240, s.texture);
+      draw_triangle_tex(s.frame, t.p[0][0], t.p[0][1], t.p[0][2] % 240, t.p[0][3] % 240, t.p[1][0],
+                        t.p[1][1], t.p[1][2] % 240, t.p[1][3] % 240, t.p[2][0], t.p[2][1],
+                        t.p[2][2] % 240, t.p[2][3] % 240, s.texture);
     }
     benchmark::ClobberMemory();
   }
@@ -114,10 +115,10 @@ void BM_TexShadedZGrid(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
     for (const GridTriangle& t : s.triangles) {
-      draw_triangle_tex_shaded_z(s.frame, s.texture, t.p[0][0], t.p[0][1], 0, t.p[1][0],
-                                 t.p[1][1], 0, t.p[2][0], t.p[2][1], 0, t.p[0][2], t.p[0][3],
-                                 t.p[1][2], t.p[1][3], t.p[2][2], t.p[2][3], 40, 40, 40, 90, 90,
-                                 90, 140, 140, 140);
+      draw_triangle_tex_shaded_z(s.frame, s.texture, t.p[0][0], t.p[0][1], 0, t.p[1][0], t.p[1][1],
+                                 0, t.p[2][0], t.p[2][1], 0, t.p[0][2], t.p[0][3], t.p[1][2],
+                                 t.p[1][3], t.p[2][2], t.p[2][3], 40, 40, 40, 90, 90, 90, 140, 140,
+                                 140);
     }
     benchmark::ClobberMemory();
   }
@@ -136,10 +137,10 @@ void BM_TexPerspFrame(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
     for (const auto& v : PERSP_QUAD) {
-      draw_triangle_tex_persp(s.frame.pixels, v[0][0], v[0][1], v[0][2], v[0][3], v[0][4],
-                              v[1][0], v[1][1], v[1][2], v[1][3], v[1][4], v[2][0], v[2][1],
-                              v[2][2], v[2][3], v[2][4], s.texture.pixels, 256, persp_scale[0], persp_scale[1],
-                              persp_scale[2]);
+      draw_triangle_tex_persp(s.frame.pixels, v[0][0], v[0][1], v[0][2], v[0][3], v[0][4], v[1][0],
+                              v[1][1], v[1][2], v[1][3], v[1][4], v[2][0], v[2][1], v[2][2],
+                              v[2][3], v[2][4], s.texture.pixels, 256, persp_scale[0],
+                              persp_scale[1], persp_scale[2]);
     }
     benchmark::ClobberMemory();
   }

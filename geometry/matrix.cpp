@@ -77,8 +77,8 @@ EulerRotation euler_rotation(float alpha, float beta, float gamma) {
   const float sa = sine(alpha), ca = cosine(alpha);
   const float sb = sine(beta), cb = cosine(beta);
   const float sc = sine(gamma), cc = cosine(gamma);
-  return {{cb * cc, cb * sc, -sb,  // x row
-           sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb,  // y row
+  return {{cb * cc, cb * sc, -sb,                                      // x row
+           sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb,    // y row
            ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb}};  // z row
 }
 

@@ -26,8 +26,8 @@ struct AscReader {
 
 __attribute__((format(printf, 2, 3))) bool fail(AscReader& r, const char* format, ...) {
   char text[256];
-  const int prefix = std::snprintf(text, sizeof text, "line %d: %s%s", r.line, r.item,
-                                   r.item[0] != 0 ? ": " : "");
+  const int prefix =
+      std::snprintf(text, sizeof text, "line %d: %s%s", r.line, r.item, r.item[0] != 0 ? ": " : "");
   va_list args;
   va_start(args, format);
   std::vsnprintf(text + prefix, sizeof text - prefix, format, args);
@@ -157,8 +157,8 @@ bool read_count(AscReader& r, const char* keyword, int capacity, int32_t& out) {
 // Skips to the next item line ("Vertex" or "Face"), names it for messages and reads its
 // number and the word after it (the colon). The file's own numbering is ignored: items are
 // stored in the order of their lines.
-bool begin_item(AscReader& r, const char* keyword, const char* noun, const char* plural,
-                int index, int count) {
+bool begin_item(AscReader& r, const char* keyword, const char* noun, const char* plural, int index,
+                int count) {
   r.item[0] = 0;
   if (!skip_to(r, keyword)) return fail(r, "the file ends after %d of %d %s", index, count, plural);
   std::snprintf(r.item, sizeof r.item, "%s %d", noun, index);
@@ -204,9 +204,8 @@ bool read_face(AscReader& r, const Mesh& mesh, int index, MeshFace& face) {
   face = MeshFace{};
   return read_corner(r, 'A', mesh.vertex_count, face.a) &&
          read_corner(r, 'B', mesh.vertex_count, face.b) &&
-         read_corner(r, 'C', mesh.vertex_count, face.c) &&
-         read_edge_flag(r, 'A', 'B', face.ab) && read_edge_flag(r, 'B', 'C', face.bc) &&
-         read_edge_flag(r, 'C', 'A', face.ca);
+         read_corner(r, 'C', mesh.vertex_count, face.c) && read_edge_flag(r, 'A', 'B', face.ab) &&
+         read_edge_flag(r, 'B', 'C', face.bc) && read_edge_flag(r, 'C', 'A', face.ca);
 }
 
 bool read_point(AscReader& r, const char* keyword, Vec3& point) {

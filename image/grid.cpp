@@ -101,8 +101,8 @@ void grid_tunnel(Grid grid, MeshVertex origin, MeshVertex angles) {
   const EulerRotation turn = euler_rotation(
       angles.x * DEGREES_TO_RADIANS, angles.y * DEGREES_TO_RADIANS, angles.z * DEGREES_TO_RADIANS);
   const double ox = origin.x, oy = origin.y;
-  const double c = static_cast<double>(origin.x * origin.x + origin.y * origin.y) -
-                   TUBE_RADIUS * TUBE_RADIUS;
+  const double c =
+      static_cast<double>(origin.x * origin.x + origin.y * origin.y) - TUBE_RADIUS * TUBE_RADIUS;
   const int half_cols = grid.cols / 2, half_rows = grid.rows / 2;
   for (int i = 0; i < grid.cols; ++i) {
     const float x = static_cast<float>(i - half_cols) / 20.0f;
@@ -128,9 +128,8 @@ void grid_tunnel(Grid grid, MeshVertex origin, MeshVertex angles) {
       const float hz = static_cast<float>(dz * t + origin.z);
       MeshVertex& node = grid.nodes[j * grid.cols + i];
       node.u = static_cast<float>(static_cast<int>(std::fabs(hz) * 0.2));
-      node.v = static_cast<float>(
-          static_cast<int>(std::fabs(std::atan2(static_cast<double>(hy), static_cast<double>(hx)) *
-                                     TUBE_TEXELS_PER_RADIAN)));
+      node.v = static_cast<float>(static_cast<int>(std::fabs(
+          std::atan2(static_cast<double>(hy), static_cast<double>(hx)) * TUBE_TEXELS_PER_RADIAN)));
       node.z = shade;
     }
   }

@@ -1,7 +1,6 @@
 // The two grid renderers: every 8x8 cell as two texture-mapped triangles, cells visited
 // columns outer, rows inner, so the fillers see the same sequence of triangles as the show.
 #include "image/grid.h"
-
 #include "raster/triangle.h"
 
 namespace {
@@ -13,8 +12,7 @@ struct Corner {
 };
 
 Corner corner(const MeshVertex& node, int x, int y) {
-  return {x, y, static_cast<int>(node.u), static_cast<int>(node.v),
-          255 - static_cast<int>(node.z)};
+  return {x, y, static_cast<int>(node.u), static_cast<int>(node.v), 255 - static_cast<int>(node.z)};
 }
 
 // Hands every cell's corners to draw_cell(tl, tr, bl, br). Going down a column, a cell's

@@ -24,8 +24,8 @@ struct PngDecode {
   png_uint_32 width;
   png_uint_32 height;
   size_t rowbytes;
-  int channels;             // 3 (RGB) or 4 (RGBA) after the transformations
-  char reason[256];         // why the decode failed
+  int channels;      // 3 (RGB) or 4 (RGBA) after the transformations
+  char reason[256];  // why the decode failed
 };
 
 // libpng's error exit: keep its message for the error line, then jump back into read_rows.
@@ -48,7 +48,7 @@ void request_rgb8(png_structp png, png_infop info, int bit_depth, int color_type
   if (color_type == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
   if (color_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_expand(png);  // adds an alpha channel
-  if (bit_depth == 16) png_set_strip_16(png);                         // keeps the high byte
+  if (bit_depth == 16) png_set_strip_16(png);                        // keeps the high byte
   if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
     png_set_gray_to_rgb(png);
   }
@@ -59,8 +59,8 @@ void request_rgb8(png_structp png, png_infop info, int bit_depth, int color_type
 // into decode->rows. Returns false with decode->reason set. libpng errors arrive here by long
 // jump, so this frame holds only plain values that are not used after the jump.
 bool read_rows(PngDecode* decode) {
-  decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, decode, png_error_exit,
-                                       png_warning_ignore);
+  decode->png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, decode, png_error_exit, png_warning_ignore);
   if (decode->png != nullptr) decode->info = png_create_info_struct(decode->png);
   if (decode->info == nullptr) {
     std::snprintf(decode->reason, sizeof decode->reason, "cannot create libpng structures");
@@ -73,8 +73,8 @@ bool read_rows(PngDecode* decode) {
   png_read_info(decode->png, decode->info);
   int bit_depth = 0;
   int color_type = 0;
-  png_get_IHDR(decode->png, decode->info, &decode->width, &decode->height, &bit_depth,
-               &color_type, nullptr, nullptr, nullptr);
+  png_get_IHDR(decode->png, decode->info, &decode->width, &decode->height, &bit_depth, &color_type,
+               nullptr, nullptr, nullptr);
   request_rgb8(decode->png, decode->info, bit_depth, color_type);
   png_read_update_info(decode->png, decode->info);
   decode->rowbytes = png_get_rowbytes(decode->png, decode->info);
@@ -92,8 +92,7 @@ bool read_rows(PngDecode* decode) {
     return false;
   }
   decode->rows = static_cast<png_bytep>(std::malloc(decode->rowbytes * decode->height));
-  decode->row_pointers =
-      static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * decode->height));
+  decode->row_pointers = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * decode->height));
   if (decode->rows == nullptr || decode->row_pointers == nullptr) {
     std::snprintf(decode->reason, sizeof decode->reason, "out of memory for %ux%u pixels",
                   static_cast<unsigned>(decode->width), static_cast<unsigned>(decode->height));
@@ -113,8 +112,8 @@ void pack_pixels(const PngDecode& decode, Image image) {
     uint32_t* target = image.pixels + size_t(y) * image.width;
     for (int x = 0; x < image.width; ++x, source += decode.channels) {
       uint32_t alpha = decode.channels == 4 ? source[3] : 0;
-      target[x] = (alpha << 24) | (uint32_t{source[0]} << 16) | (uint32_t{source[1]} << 8) |
-                  source[2];
+      target[x] =
+          (alpha << 24) | (uint32_t{source[0]} << 16) | (uint32_t{source[1]} << 8) | source[2];
     }
   }
 }

@@ -19,11 +19,11 @@ namespace {
 // One Bresenham run in major/minor terms: `count` steps along the major axis from m0 in
 // direction sm, the minor coordinate moving by sn whenever the error reaches dm.
 struct LineRun {
-  int64_t m0, n0;        // start point, major and minor coordinate
-  uint64_t dm, dn;       // |major delta| >= |minor delta|; dm is 0 only for a zero-length line
-  int sm, sn;            // directions, +1 or -1
-  int64_t count;         // max(dm, 1) steps
-  int64_t major_limit;   // the frame's extent along each axis
+  int64_t m0, n0;       // start point, major and minor coordinate
+  uint64_t dm, dn;      // |major delta| >= |minor delta|; dm is 0 only for a zero-length line
+  int sm, sn;           // directions, +1 or -1
+  int64_t count;        // max(dm, 1) steps
+  int64_t major_limit;  // the frame's extent along each axis
   int64_t minor_limit;
 };
 
@@ -98,7 +98,7 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
     step_run(run, [&](int64_t x, int64_t y) { pixels[y * width + x] = colour; });
   } else {
     // y-major, also for dx = dy and for a zero-length line (one step that moves x).
-    const LineRun run{y0, x0, dy, dx, sy, sx, std::max<int64_t>(static_cast<int64_t>(dy), 1),
+    const LineRun run{y0,     x0,   dy, dx, sy, sx, std::max<int64_t>(static_cast<int64_t>(dy), 1),
                       height, width};
     step_run(run, [&](int64_t y, int64_t x) { pixels[y * width + x] = colour; });
   }

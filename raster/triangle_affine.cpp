@@ -41,8 +41,8 @@ inline void fill_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint
 // viewport.width pixels, dest.count / viewport.width of them). Each visible span goes to
 // fill(out, count, u, v, du, dv) with fixed16 u and v at its first visible pixel.
 template <typename Fill>
-void draw_affine(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1, int v1,
-                 int x2, int y2, int u2, int v2, Fill fill) {
+void draw_affine(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1, int v1, int x2,
+                 int y2, int u2, int v2, Fill fill) {
   const int32_t width = viewport.width;
   if (width <= 0 || dest.pixels == nullptr || dest.count < width) return;
   walk_triangle_edges<3>(

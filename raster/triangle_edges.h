@@ -27,7 +27,8 @@ inline int32_t fixed16_floor(uint32_t value) { return static_cast<int32_t>(value
 // trap; the usual counts take the cheaper 32-bit division.
 inline uint32_t edge_gradient(int32_t a0, int32_t a1, int64_t rows) {
   if (rows == 0) return 0;
-  const auto delta = static_cast<int32_t>((static_cast<uint32_t>(a1) - static_cast<uint32_t>(a0)) << 16);
+  const auto delta =
+      static_cast<int32_t>((static_cast<uint32_t>(a1) - static_cast<uint32_t>(a0)) << 16);
   if (rows <= INT32_MAX) return static_cast<uint32_t>(delta / static_cast<int32_t>(rows));
   return static_cast<uint32_t>(static_cast<int32_t>(delta / rows));
 }

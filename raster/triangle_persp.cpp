@@ -103,8 +103,8 @@ void draw_span(const SpanSetup& s, uint32_t* row, float x_left, float x_right, P
     q = q + s.ddx256;
     if (visible) {
       const TexPoint end = divide(q);
-      fill_piece(s, row, piece_x, 256,
-                 start, static_cast<int32_t>(static_cast<uint32_t>(end.u) - start.u) >> 8,
+      fill_piece(s, row, piece_x, 256, start,
+                 static_cast<int32_t>(static_cast<uint32_t>(end.u) - start.u) >> 8,
                  static_cast<int32_t>(static_cast<uint32_t>(end.v) - start.v) >> 8);
       start = end;
     }

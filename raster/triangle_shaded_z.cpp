@@ -20,7 +20,8 @@ struct SpanRamp {
 SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
   const int32_t l = fixed16_floor(left);
   const int32_t r = fixed16_floor(right);
-  const auto delta = static_cast<int32_t>((static_cast<uint32_t>(r) - static_cast<uint32_t>(l)) << 16);
+  const auto delta =
+      static_cast<int32_t>((static_cast<uint32_t>(r) - static_cast<uint32_t>(l)) << 16);
   return {to_fixed16(l), static_cast<uint32_t>(delta / run)};
 }
 
@@ -33,8 +34,7 @@ SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
 void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, int x1, int y1,
                                 int z1, int x2, int y2, int z2, int u0, int v0, int u1, int v1,
                                 int u2, int v2, int s1_0, int /*s2_0*/, int /*s3_0*/, int s1_1,
-                                int /*s2_1*/, int /*s3_1*/, int s1_2, int /*s2_2*/,
-                                int /*s3_2*/) {
+                                int /*s2_1*/, int /*s3_1*/, int s1_2, int /*s2_2*/, int /*s3_2*/) {
   const int32_t width = viewport.width;
   if (width <= 0 || dest.pixels == nullptr || dest.count < width || zbuffer.cells == nullptr ||
       !texture_usable(tex)) {

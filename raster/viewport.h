@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct FrameGeometry {
-  int32_t width = 0;   // also the row pitch of every buffer the fillers and lines write
+  int32_t width = 0;  // also the row pitch of every buffer the fillers and lines write
   int32_t height = 0;
   int32_t half_width = 0;
   int32_t half_height = 0;

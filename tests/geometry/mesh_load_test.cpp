@@ -205,7 +205,6 @@ TEST(MeshLoad, FileErrorsNameTheFile) {
   EXPECT_EQ(mesh_load_asc_file("/", *mesh), "cannot read: Is a directory");
 
   static Mesh start_up_mesh;
-  EXPECT_EXIT(load_asc_mesh("/nonexistent/sphere.asc", start_up_mesh),
-              testing::ExitedWithCode(1),
+  EXPECT_EXIT(load_asc_mesh("/nonexistent/sphere.asc", start_up_mesh), testing::ExitedWithCode(1),
               "^load_asc_mesh: /nonexistent/sphere.asc: cannot open: No such file or directory\n$");
 }

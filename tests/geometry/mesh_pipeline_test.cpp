@@ -135,10 +135,10 @@ TEST(MeshDepthSort, KeysAndNearFlags) {
                        {0, 0, 356.0f},
                        {0, 0, 356.01f},
                        {0, 0, 100.0f}},
-                      {{0, 0, 1},    // 1.4 -> 1
-                       {2, 2, 3},    // -1.4 -> -1: toward zero, not down
-                       {4, 4, 4},    // on the near limit: still near
-                       {5, 4, 4},    // one corner past it
+                      {{0, 0, 1},  // 1.4 -> 1
+                       {2, 2, 3},  // -1.4 -> -1: toward zero, not down
+                       {4, 4, 4},  // on the near limit: still near
+                       {5, 4, 4},  // one corner past it
                        {4, 5, 4},
                        {4, 4, 5},
                        {6, 6, 6}});  // 300
@@ -216,8 +216,8 @@ TEST(MeshProject, ScreenPositionsAndTheEye) {
 }
 
 TEST_F(MeshDraw, TexturedFaceReadsItsCornersTexels) {
-  auto mesh = mesh_of({{100, 100, 0, 10, 20}, {200, 100, 0, 60, 20}, {100, 200, 0, 10, 70}},
-                      {{0, 1, 2}});
+  auto mesh =
+      mesh_of({{100, 100, 0, 10, 20}, {200, 100, 0, 60, 20}, {100, 200, 0, 10, 70}}, {{0, 1, 2}});
   render(*mesh, 1.0f, 0, 0);
   const uint32_t pixel = at(130, 130);
   EXPECT_EQ(pixel >> 24, 1u);

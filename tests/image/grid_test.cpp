@@ -29,8 +29,8 @@ TEST(GridCreate, LatticeOfOneNodePerEightPixelsPlusOne) {
   struct Case {
     int width, height, cols, rows;
   };
-  for (const Case& c : {Case{512, 288, 65, 37}, Case{16, 8, 3, 2}, Case{20, 15, 3, 2},
-                       Case{1, 1, 1, 1}}) {
+  for (const Case& c :
+       {Case{512, 288, 65, 37}, Case{16, 8, 3, 2}, Case{20, 15, 3, 2}, Case{1, 1, 1, 1}}) {
     TestGrid g(c.width, c.height);
     EXPECT_EQ(g.grid.cols, c.cols) << c.width;
     EXPECT_EQ(g.grid.rows, c.rows) << c.height;
@@ -197,8 +197,8 @@ TEST(GridTunnel, OnAxisViewerSeesRingsOfEqualDistance) {
   for (int a = -18; a <= 18; ++a) {
     for (int b = -18; b <= 18; ++b) {
       const MeshVertex& node = g.at(32 + a, 18 + b);
-      for (const MeshVertex* same : {&g.at(32 + b, 18 + a), &g.at(32 - a, 18 - b),
-                                     &g.at(32 - a, 18 + b)}) {
+      for (const MeshVertex* same :
+           {&g.at(32 + b, 18 + a), &g.at(32 - a, 18 - b), &g.at(32 - a, 18 + b)}) {
         ASSERT_EQ(node.u, same->u) << a << "," << b;
         ASSERT_EQ(node.z, same->z) << a << "," << b;
       }
@@ -249,9 +249,9 @@ TEST(GridTunnel, AnglesTurnTheRaysInDegrees) {
     float v, shade;
   };
   TestGrid g(512, 288);
-  for (const Case& c : {Case{{0, 90, 0, 0, 0, 0, 0}, 32, 255, 39},
-                       Case{{90, 0, 0, 0, 0, 0, 0}, 32, 127, 39},
-                       Case{{0, 0, 90, 0, 0, 0, 0}, 35, 128, 5}}) {
+  for (const Case& c :
+       {Case{{0, 90, 0, 0, 0, 0, 0}, 32, 255, 39}, Case{{90, 0, 0, 0, 0, 0, 0}, 32, 127, 39},
+        Case{{0, 0, 90, 0, 0, 0, 0}, 35, 128, 5}}) {
     grid_tunnel(g.grid, {0, 0, 1002, 0, 0, 0, 0}, c.angles);
     const MeshVertex& node = g.at(c.i, 18);
     EXPECT_EQ(node.v, c.v) << c.angles.x << "," << c.angles.y << "," << c.angles.z;
@@ -306,8 +306,8 @@ TEST_F(GridDraw, UnitRotozoomMapsEachCellToOneTexelAndLeavesTheLastRowAndColumn)
   grid_draw(dst, g.grid, texture);
   for (int y = 0; y < 26; ++y) {
     for (int x = 0; x < 34; ++x) {
-      const uint32_t want = (x < 32 && y < 24) ? texel((7 + x / 8) & 15, (-7 + y / 8) & 15)
-                                               : SENTINEL;
+      const uint32_t want =
+          (x < 32 && y < 24) ? texel((7 + x / 8) & 15, (-7 + y / 8) & 15) : SENTINEL;
       ASSERT_EQ(pixel(x, y), want) << x << "," << y;
     }
   }
@@ -357,8 +357,8 @@ TEST_F(GridDraw, ShadedTunnelBrightensFromTheVanishingPointOutwards) {
   TestGrid g(FRAME_WIDTH, FRAME_HEIGHT);
   grid_tunnel(g.grid, {0, 0, 100, 0, 0, 0, 0}, {});
   grid_draw_shaded(dst, g.grid, white);
-  EXPECT_EQ(pixel(256, 144), 0u);          // straight down the axis: black
-  EXPECT_EQ(pixel(0, 0), 0x003F3F3Fu);     // the near corner wall: shade 63
+  EXPECT_EQ(pixel(256, 144), 0u);       // straight down the axis: black
+  EXPECT_EQ(pixel(0, 0), 0x003F3F3Fu);  // the near corner wall: shade 63
   for (int x = 257; x < FRAME_WIDTH; ++x) {
     ASSERT_GE(pixel(x, 144) & 0xFF, pixel(x - 1, 144) & 0xFF) << x;
     ASSERT_EQ(pixel(x, 144), (pixel(x, 144) & 0xFF) * 0x00010101u) << x;

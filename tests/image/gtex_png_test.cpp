@@ -19,9 +19,9 @@ namespace {
 class GtexPng : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tolvek_png_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("tolvek_png_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -58,8 +58,8 @@ void expect_pixels(const Layout& layout, const PngResult& result) {
       uint32_t expected = expected_pixel(layout, x, y);
       uint32_t actual = result.image.pixels[y * layout.width + x];
       if (actual != expected && ++wrong <= 3) {
-        ADD_FAILURE() << layout.name << " at (" << x << ", " << y << "): " << std::hex
-                      << actual << " instead of " << expected;
+        ADD_FAILURE() << layout.name << " at (" << x << ", " << y << "): " << std::hex << actual
+                      << " instead of " << expected;
       }
     }
   }
@@ -131,8 +131,8 @@ TEST_F(GtexPng, FixturesHoldTransparentPixelsAndStrippedSamples) {
 
 // Damaged copies of a valid picture: each fails with the path and a reason, never a crash.
 TEST_F(GtexPng, DamagedFilesFailWithTheirReason) {
-  std::vector<uint8_t> good = read_bytes(fixture({"good", PNG_COLOR_TYPE_RGB, 8, false, false,
-                                                  32, 32}));
+  std::vector<uint8_t> good =
+      read_bytes(fixture({"good", PNG_COLOR_TYPE_RGB, 8, false, false, 32, 32}));
   size_t ihdr = find_chunk(good, "IHDR");
   size_t idat = find_chunk(good, "IDAT");
   ASSERT_GT(idat, 0u);
@@ -313,8 +313,8 @@ TEST_F(GtexPngSuite, ChosenPixelsHaveTheirKnownValues) {
 
 // Each interlaced basi file holds the same picture as its non-interlaced basn twin.
 TEST_F(GtexPngSuite, InterlacedFilesMatchTheirNonInterlacedTwins) {
-  for (const char* name : {"0g01", "0g02", "0g04", "0g08", "0g16", "2c08", "2c16", "3p01",
-                           "3p02", "3p04", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
+  for (const char* name : {"0g01", "0g02", "0g04", "0g08", "0g16", "2c08", "2c16", "3p01", "3p02",
+                           "3p04", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
     PngResult interlaced = decode(("basi" + std::string(name) + ".png").c_str());
     PngResult plain = decode(("basn" + std::string(name) + ".png").c_str());
     ASSERT_TRUE(interlaced.error.empty() && plain.error.empty()) << name;

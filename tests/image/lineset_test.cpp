@@ -66,8 +66,8 @@ TEST(LineSet, StoredDrawingsAreSixtyFourSegmentsInsideTheWorkArea) {
     }
   }
   // The opening strokes the desk scene's morph starts from.
-  const LineSegment head[] = {{308, 70, 265, 50}, {265, 50, 202, 56}, {202, 56, 165, 78},
-                              {165, 78, 136, 125}};
+  const LineSegment head[] = {
+      {308, 70, 265, 50}, {265, 50, 202, 56}, {202, 56, 165, 78}, {165, 78, 136, 125}};
   const LineSegment cup[] = {{113, 94, 108, 158}, {108, 158, 181, 161}, {181, 161, 189, 97}};
   for (int k = 0; k < 4; ++k) EXPECT_TRUE(same(line_drawings[0].segments[k], head[k])) << k;
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(same(line_drawings[1].segments[k], cup[k])) << k;
@@ -102,8 +102,8 @@ TEST(LineSet, LerpBlendsAndTruncatesTowardZero) {
     TestSet out(std::vector<LineSegment>(1)), a({c.a}), b({c.b});
     lineset_lerp(out.set, a.set, b.set, c.f);
     const LineSegment& got = out.set.lines[0];
-    EXPECT_TRUE(same(got, c.want)) << c.f << ": " << got.x1 << "," << got.y1 << "," << got.x2
-                                   << "," << got.y2;
+    EXPECT_TRUE(same(got, c.want))
+        << c.f << ": " << got.x1 << "," << got.y1 << "," << got.x2 << "," << got.y2;
   }
 }
 

@@ -29,19 +29,24 @@ struct Layout {
 // Samples per pixel in the file for each colour type.
 inline int file_channels(int color_type) {
   switch (color_type) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;  // palette index
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;  // palette index
   }
 }
 
 // A scrambled sample for pixel (x, y), channel c, in 0 .. 2^bits - 1. For 16 bits the low
 // byte differs from the high byte, so stripping and rounding give different results.
 inline unsigned sample(int x, int y, int c, int bits) {
-  uint32_t h = (uint32_t(x) * 4099u + uint32_t(y) * 7919u + uint32_t(c) * 104729u + 17u) *
-               2654435761u;
+  uint32_t h =
+      (uint32_t(x) * 4099u + uint32_t(y) * 7919u + uint32_t(c) * 104729u + 17u) * 2654435761u;
   return (h >> 13) & ((1u << bits) - 1);
 }
 
@@ -178,8 +183,8 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 inline uint32_t get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
-         uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+         bytes[at + 3];
 }
 
 inline void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {

@@ -33,8 +33,8 @@ uint32_t G(uint32_t s) { return (s >> 8) & 0xFF; }
 uint32_t B(uint32_t s) { return s & 0xFF; }
 
 const Format formats[] = {
-    {"copy32", 32, 0xFF0000, 0x00FF00, 0x0000FF, 4, [](uint32_t s) { return s; },
-     convert_copy32, convert_copy32, SDL_PIXELFORMAT_XRGB8888},
+    {"copy32", 32, 0xFF0000, 0x00FF00, 0x0000FF, 4, [](uint32_t s) { return s; }, convert_copy32,
+     convert_copy32, SDL_PIXELFORMAT_XRGB8888},
     {"swap32", 32, 0x0000FF, 0x00FF00, 0xFF0000, 4,
      [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; }, convert_swap32_scalar,
      convert_swap32_sse2, SDL_PIXELFORMAT_XBGR8888},

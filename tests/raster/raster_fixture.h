@@ -17,7 +17,8 @@ struct GuardedFrame {
   int32_t rows;
   std::vector<uint32_t> storage;
   explicit GuardedFrame(int32_t frame_rows = 288)
-      : width(viewport.width), rows(frame_rows),
+      : width(viewport.width),
+        rows(frame_rows),
         storage(static_cast<size_t>(viewport.width) * (frame_rows + 2), GUARD) {
     for (int32_t i = 0; i < width * rows; ++i) storage[width + i] = BACKGROUND;
   }

@@ -13,7 +13,10 @@ struct Canvas {
   int width, height, margin, pitch;
   std::vector<uint32_t> pixels;
   Canvas(int w, int h, int m, uint32_t fill)
-      : width(w), height(h), margin(m), pitch(w + 2 * m),
+      : width(w),
+        height(h),
+        margin(m),
+        pitch(w + 2 * m),
         pixels(static_cast<size_t>(w + 2 * m) * (h + 2 * m), fill) {}
   uint32_t& at(int x, int y) { return pixels[(y + margin) * pitch + x + margin]; }
 };
@@ -169,7 +172,8 @@ void reference_persp(const float (&vertex)[3][5], Plot plot) {  // x, y, z, u, v
       u = ue, v = ve;
     }
     if (n > 0) {
-      const float we = w + float(n) * dx[0], uwe = uw + float(n) * dx[1], vwe = vw + float(n) * dx[2];
+      const float we = w + float(n) * dx[0], uwe = uw + float(n) * dx[1],
+                  vwe = vw + float(n) * dx[2];
       const int du = (int(65536.0f / we * uwe) - u) / n, dv = (int(65536.0f / we * vwe) - v) / n;
       for (int i = 0; i < n; ++i, ++x) plot(x, y, u + i * du, v + i * dv);
     }

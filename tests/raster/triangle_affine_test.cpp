@@ -120,11 +120,11 @@ TEST_F(AffineFiller, ClippedTrianglesMatchTheUnclippedSchemeInsideTheFrame) {
       const bool wrap = trial % 2 == 0;
       GuardedFrame frame(rows);
       if (wrap) {
-        draw_triangle_tex_wrap(frame.image(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-                               p[8], p[9], p[10], p[11], tex.image);
+        draw_triangle_tex_wrap(frame.image(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+                               p[9], p[10], p[11], tex.image);
       } else {
-        draw_triangle_tex(frame.image(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-                          p[9], p[10], p[11], tex.image);
+        draw_triangle_tex(frame.image(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
+                          p[10], p[11], tex.image);
       }
       Canvas canvas(512, rows, 1000, BACKGROUND);
       reference_affine(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
@@ -134,7 +134,8 @@ TEST_F(AffineFiller, ClippedTrianglesMatchTheUnclippedSchemeInsideTheFrame) {
       ASSERT_TRUE(frame.guards_intact()) << trial;
       for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < 512; ++x) {
-          ASSERT_EQ(frame.at(x, y), canvas.at(x, y)) << "trial " << trial << " at " << x << "," << y;
+          ASSERT_EQ(frame.at(x, y), canvas.at(x, y))
+              << "trial " << trial << " at " << x << "," << y;
         }
       }
     }

@@ -88,7 +88,7 @@ TEST_F(PerspFiller, UnknownTextureWidthKeepsThePreviousRowShift) {
     int width;
     uint32_t expected;
   };
-  const Step steps[] = {{64, 3 * 64 + 10}, {100, 3 * 64 + 10}, {0, 3 * 64 + 10},
+  const Step steps[] = {{64, 3 * 64 + 10},   {100, 3 * 64 + 10},   {0, 3 * 64 + 10},
                         {512, 3 * 512 + 10}, {1024, 3 * 512 + 10}, {2, 3 * 2 + 10}};
   std::vector<uint32_t> linear(256 * 512);
   for (size_t i = 0; i < linear.size(); ++i) linear[i] = uint32_t(i & 0xFFFFFF);
@@ -106,10 +106,10 @@ TEST_F(PerspFiller, DegenerateAndInvalidTrianglesDrawNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float cases[][3][5] = {
-      {{0, 5, 1, 0, 0}, {90, 5, 1, 0, 0}, {40, 5, 2, 0, 0}},     // one row
-      {{5, 0, 1, 0, 0}, {5, 90, 1, 0, 0}, {5.4f, 40, 2, 0, 0}},  // one column
+      {{0, 5, 1, 0, 0}, {90, 5, 1, 0, 0}, {40, 5, 2, 0, 0}},      // one row
+      {{5, 0, 1, 0, 0}, {5, 90, 1, 0, 0}, {5.4f, 40, 2, 0, 0}},   // one column
       {{0, 0, 1, 0, 0}, {50, 50, 1, 0, 0}, {100, 100, 2, 0, 0}},  // collinear
-      {{0, 0, 0, 0, 0}, {90, 0, 1, 0, 0}, {0, 90, 1, 0, 0}},     // z = 0 at a corner
+      {{0, 0, 0, 0, 0}, {90, 0, 1, 0, 0}, {0, 90, 1, 0, 0}},      // z = 0 at a corner
       {{0, 0, -0.0f, 0, 0}, {90, 0, 1, 0, 0}, {0, 90, 1, 0, 0}},
       {{nan, 0, 1, 0, 0}, {90, 0, 1, 0, 0}, {0, 90, 1, 0, 0}},
       {{0, 0, 1, inf, 0}, {90, 0, 1, 0, 0}, {0, 90, 1, 0, 0}},
@@ -126,7 +126,9 @@ TEST_F(PerspFiller, DegenerateAndInvalidTrianglesDrawNothing) {
 // inside the frame every pixel equals the unclipped float walk, and nothing lands outside.
 TEST_F(PerspFiller, ClippedTrianglesMatchTheUnclippedWalkInsideTheFrame) {
   srand15(4321);
-  auto uniform = [](float low, float high) { return low + (high - low) * float(rand15()) / 32767.0f; };
+  auto uniform = [](float low, float high) {
+    return low + (high - low) * float(rand15()) / 32767.0f;
+  };
   for (int trial = 0; trial < 300; ++trial) {
     float v[3][5];
     for (auto& vertex : v) {
@@ -141,8 +143,8 @@ TEST_F(PerspFiller, ClippedTrianglesMatchTheUnclippedWalkInsideTheFrame) {
     Canvas canvas(512, 288, 1200, BACKGROUND);
     reference_persp(v, [&](int x, int y, int u, int vv) {
       const uint32_t texel = tex.texels[((vv >> 16) & 255) * 256 + ((u >> 16) & 255)];
-      canvas.at(x, y) = ((texel >> 16 & 255) * 256 >> 8) << 16 | ((texel >> 8 & 255) * 200 >> 8) << 8 |
-                        ((texel & 255) * 100 >> 8);
+      canvas.at(x, y) = ((texel >> 16 & 255) * 256 >> 8) << 16 |
+                        ((texel >> 8 & 255) * 200 >> 8) << 8 | ((texel & 255) * 100 >> 8);
     });
     ASSERT_TRUE(frame.guards_intact()) << trial;
     for (int y = 0; y < 288; ++y) {

@@ -64,8 +64,8 @@ TEST_F(ShadedFiller, SpansInterpolateBetweenIntegerEdgeValues) {
   // Row 0 spans columns 0..9 with z 0 -> 100 and u 0 -> 10 (a 16-texel texture, wrap at 16).
   const CoordTexture tex(16, 16);
   GuardedFrame frame;
-  draw_triangle_tex_shaded_z(frame.image(), tex.image, 0, 0, 0, 10, 0, 100, 0, 4, 0, 0, 0, 10, 0,
-                             0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  draw_triangle_tex_shaded_z(frame.image(), tex.image, 0, 0, 0, 10, 0, 100, 0, 4, 0, 0, 0, 10, 0, 0,
+                             4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   for (int x = 0; x < 10; ++x) {
     EXPECT_EQ(zbuffer.cells[x], 10 * x) << x;
     EXPECT_EQ(frame.at(x, 0), uint32_t(x)) << x;
@@ -100,7 +100,7 @@ TEST_F(ShadedFiller, ClippedTrianglesMatchTheUnclippedSchemeInsideTheFrame) {
     for (int trial = 0; trial < 60; ++trial) {
       int v[3][6];
       for (auto& vertex : v) {
-        vertex[0] = rand15() % 900 - 300;  // y
+        vertex[0] = rand15() % 900 - 300;   // y
         vertex[1] = rand15() % 1300 - 400;  // x
         vertex[2] = rand15() % 2000;        // z
         vertex[3] = rand15() % 300;         // u
