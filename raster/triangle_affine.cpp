@@ -59,8 +59,10 @@ void draw_affine(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int
         if (!clip_span(xl, xr, width, columns)) return;
         // One division per attribute and row; the difference wraps as the 32-bit one does.
         const int32_t run = xr - xl;
-        const auto du = static_cast<uint32_t>(static_cast<int32_t>(right[1] - left[1]) / run);
-        const auto dv = static_cast<uint32_t>(static_cast<int32_t>(right[2] - left[2]) / run);
+        const auto du =
+            static_cast<uint32_t>(divide_truncating(static_cast<int32_t>(right[1] - left[1]), run));
+        const auto dv =
+            static_cast<uint32_t>(divide_truncating(static_cast<int32_t>(right[2] - left[2]), run));
         const auto skipped = static_cast<uint32_t>(columns.skipped);
         fill(dest.pixels + static_cast<int64_t>(y) * width + columns.first,
              columns.end - columns.first, left[1] + skipped * du, left[2] + skipped * dv, du, dv);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "image/gtex.h"
+#include "raster/fast_divide.h"
 
 // A vertex of an integer filler: its row and the attributes the edges carry (attr[0] is x).
 template <int N>
@@ -29,7 +30,9 @@ inline uint32_t edge_gradient(int32_t a0, int32_t a1, int64_t rows) {
   if (rows == 0) return 0;
   const auto delta =
       static_cast<int32_t>((static_cast<uint32_t>(a1) - static_cast<uint32_t>(a0)) << 16);
-  if (rows <= INT32_MAX) return static_cast<uint32_t>(delta / static_cast<int32_t>(rows));
+  if (rows <= INT32_MAX) {
+    return static_cast<uint32_t>(divide_truncating(delta, static_cast<int32_t>(rows)));
+  }
   return static_cast<uint32_t>(static_cast<int32_t>(delta / rows));
 }
 

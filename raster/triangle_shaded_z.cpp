@@ -22,7 +22,7 @@ SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
   const int32_t r = fixed16_floor(right);
   const auto delta =
       static_cast<int32_t>((static_cast<uint32_t>(r) - static_cast<uint32_t>(l)) << 16);
-  return {to_fixed16(l), static_cast<uint32_t>(delta / run)};
+  return {to_fixed16(l), static_cast<uint32_t>(divide_truncating(delta, run))};
 }
 
 }  // namespace
