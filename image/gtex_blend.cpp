@@ -22,13 +22,18 @@ struct BlendKernels {
   void (*average)(uint32_t*, const uint32_t*, int);
 };
 
-// Chosen on first use: the SSE2 set wherever the processor has it (every x86-64 does).
+// Chosen on first use: SSE2 (every x86-64 has it), with the weighted blends eight pixels wide
+// where the processor has AVX2.
 const BlendKernels& blend_kernels() {
-  static const BlendKernels kernels =
-      __builtin_cpu_supports("sse2") ? BlendKernels{gtex_crossfade_sse2, gtex_alpha_fade_sse2,
-                                                    gtex_fade_negative_sse2, gtex_average_sse2}
-                                     : BlendKernels{gtex_crossfade_scalar, gtex_alpha_fade_scalar,
-                                                    gtex_fade_negative_scalar, gtex_average_scalar};
+  static const BlendKernels kernels = [] {
+    BlendKernels k{gtex_crossfade_sse2, gtex_alpha_fade_sse2, gtex_fade_negative_sse2,
+                   gtex_average_sse2};
+    if (__builtin_cpu_supports("avx2")) {
+      k.crossfade = gtex_crossfade_avx2;
+      k.alpha_fade = gtex_alpha_fade_avx2;
+    }
+    return k;
+  }();
   return kernels;
 }
 

@@ -28,12 +28,15 @@ void gtex_fade_negative(Image dst, Image src, int level);
 void gtex_average(Image dst, Image src, int passes);
 
 // Row kernels behind the routines above, over n pixels. Each has a scalar reference and an
-// SSE2 version with the same results; the routines pick one set once. Levels arrive already
+// SSE2 version with the same results, the two weighted blends an AVX2 one as well (call it only
+// where the processor has AVX2); the routines pick one set once. Levels arrive already
 // reduced: `weight` and `level` in 0..255, the fade-negative `level` in -255..510.
 void gtex_crossfade_scalar(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, int weight);
 void gtex_crossfade_sse2(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, int weight);
+void gtex_crossfade_avx2(uint32_t* dst, const uint32_t* a, const uint32_t* b, int n, int weight);
 void gtex_alpha_fade_scalar(uint32_t* dst, const uint32_t* src, int n, int level);
 void gtex_alpha_fade_sse2(uint32_t* dst, const uint32_t* src, int n, int level);
+void gtex_alpha_fade_avx2(uint32_t* dst, const uint32_t* src, int n, int level);
 void gtex_fade_negative_scalar(uint32_t* dst, const uint32_t* src, int n, int level);
 void gtex_fade_negative_sse2(uint32_t* dst, const uint32_t* src, int n, int level);
 void gtex_average_scalar(uint32_t* dst, const uint32_t* src, int n);

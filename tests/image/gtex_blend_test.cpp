@@ -260,3 +260,25 @@ TEST(GtexBlend, Sse2KernelsMatchScalar) {
     }
   }
 }
+
+// The AVX2 weighted blends against the scalar references, on lengths that leave every tail
+// length of the eight-pixel step, where the processor has AVX2.
+TEST(GtexBlend, Avx2KernelsMatchScalar) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+  srand15(78);
+  for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 23, 147456}) {
+    const std::vector<uint32_t> dst0 = random_pixels(n + 9);
+    const std::vector<uint32_t> a = random_pixels(n + 9);
+    const std::vector<uint32_t> b = random_pixels(n + 9);
+    for (int value : {0, 1, 128, 254, 255}) {
+      std::vector<uint32_t> scalar = dst0, avx2 = dst0;
+      gtex_crossfade_scalar(scalar.data() + 1, a.data() + 1, b.data() + 1, n, value);
+      gtex_crossfade_avx2(avx2.data() + 1, a.data() + 1, b.data() + 1, n, value);
+      EXPECT_EQ(scalar, avx2) << "crossfade " << value << ", n = " << n;
+      scalar = avx2 = dst0;
+      gtex_alpha_fade_scalar(scalar.data() + 1, a.data() + 1, n, value);
+      gtex_alpha_fade_avx2(avx2.data() + 1, a.data() + 1, n, value);
+      EXPECT_EQ(scalar, avx2) << "alpha fade " << value << ", n = " << n;
+    }
+  }
+}
