@@ -22,14 +22,16 @@ struct Converter {
   PixelConverter scalar;
   PixelConverter sse2;
   uint32_t sdl_format;
+  PixelConverter ssse3 = nullptr;
 };
 
 const Converter converters[] = {
     {"copy32", 4, nullptr, convert_copy32, SDL_PIXELFORMAT_XRGB8888},
     {"swap32", 4, convert_swap32_scalar, convert_swap32_sse2, SDL_PIXELFORMAT_XBGR8888},
-    {"pack24", 3, convert_pack24_scalar, convert_pack24_sse2, SDL_PIXELFORMAT_BGR24},
+    {"pack24", 3, convert_pack24_scalar, convert_pack24_sse2, SDL_PIXELFORMAT_BGR24,
+     convert_pack24_ssse3},
     {"pack24_swapped", 3, convert_pack24_swapped_scalar, convert_pack24_swapped_sse2,
-     SDL_PIXELFORMAT_RGB24},
+     SDL_PIXELFORMAT_RGB24, convert_pack24_swapped_ssse3},
     {"565", 2, convert_565_scalar, convert_565_sse2, SDL_PIXELFORMAT_RGB565},
     {"565_swapped", 2, convert_565_swapped_scalar, convert_565_swapped_sse2,
      SDL_PIXELFORMAT_BGR565},
@@ -98,6 +100,9 @@ const bool registered = [] {
   for (const Converter& c : converters) {
     const std::string prefix = std::string("convert/") + c.format + "/";
     benchmark::RegisterBenchmark((prefix + "ours").c_str(), bench_rows, c.sse2, c.bytes);
+    if (c.ssse3 && __builtin_cpu_supports("ssse3")) {
+      benchmark::RegisterBenchmark((prefix + "ours_ssse3").c_str(), bench_rows, c.ssse3, c.bytes);
+    }
     if (c.scalar) {
       benchmark::RegisterBenchmark((prefix + "scalar").c_str(), bench_rows, c.scalar, c.bytes);
     } else {

@@ -13,13 +13,14 @@ struct ConverterFormat {
   uint32_t green_mask;
   uint32_t blue_mask;
   PixelConverter converter;
+  PixelConverter ssse3 = nullptr;  // a faster version for processors with SSSE3
 };
 
 constexpr ConverterFormat converter_formats[] = {
     {32, 0xFF0000, 0x00FF00, 0x0000FF, convert_copy32},
     {32, 0x0000FF, 0x00FF00, 0xFF0000, convert_swap32_sse2},
-    {24, 0xFF0000, 0x00FF00, 0x0000FF, convert_pack24_sse2},
-    {24, 0x0000FF, 0x00FF00, 0xFF0000, convert_pack24_swapped_sse2},
+    {24, 0xFF0000, 0x00FF00, 0x0000FF, convert_pack24_sse2, convert_pack24_ssse3},
+    {24, 0x0000FF, 0x00FF00, 0xFF0000, convert_pack24_swapped_sse2, convert_pack24_swapped_ssse3},
     {16, 0xF800, 0x07E0, 0x001F, convert_565_sse2},
     {16, 0x001F, 0x07E0, 0xF800, convert_565_swapped_sse2},
     {16, 0x7C00, 0x03E0, 0x001F, convert_555_sse2},
@@ -44,6 +45,7 @@ PixelConverter select_pixel_converter(int bits, uint32_t red_mask, uint32_t gree
   for (const ConverterFormat& format : converter_formats) {
     if (format.bits == bits && format.red_mask == red_mask && format.green_mask == green_mask &&
         format.blue_mask == blue_mask) {
+      if (format.ssse3 != nullptr && __builtin_cpu_supports("ssse3")) return format.ssse3;
       return format.converter;
     }
   }

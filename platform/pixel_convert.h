@@ -28,7 +28,8 @@ void convert_565_swapped_scalar(const uint32_t* src, uint8_t* dst, int count);
 void convert_555_scalar(const uint32_t* src, uint8_t* dst, int count);
 void convert_555_swapped_scalar(const uint32_t* src, uint8_t* dst, int count);
 
-// SSE2 versions (the x86-64 baseline); select_pixel_converter hands these out.
+// SSE2 versions (the x86-64 baseline); select_pixel_converter hands these out, except where an
+// SSSE3 version below exists and the processor has SSSE3.
 void convert_swap32_sse2(const uint32_t* src, uint8_t* dst, int count);
 void convert_pack24_sse2(const uint32_t* src, uint8_t* dst, int count);
 void convert_pack24_swapped_sse2(const uint32_t* src, uint8_t* dst, int count);
@@ -36,3 +37,7 @@ void convert_565_sse2(const uint32_t* src, uint8_t* dst, int count);
 void convert_565_swapped_sse2(const uint32_t* src, uint8_t* dst, int count);
 void convert_555_sse2(const uint32_t* src, uint8_t* dst, int count);
 void convert_555_swapped_sse2(const uint32_t* src, uint8_t* dst, int count);
+
+// SSSE3 versions of the 24-bit converters (call them only where the processor has SSSE3).
+void convert_pack24_ssse3(const uint32_t* src, uint8_t* dst, int count);
+void convert_pack24_swapped_ssse3(const uint32_t* src, uint8_t* dst, int count);

@@ -12,8 +12,8 @@ namespace {
 
 // One row of the selection table: the surface format, its pixel size, the table's per-pixel
 // value written independently of the code under test (stored little-endian in `bytes` bytes),
-// both implementations (the SSE2 one is what selection hands out), and the SDL format that lays
-// out the same bytes.
+// its implementations (selection hands out the SSSE3 one where there is one and the processor
+// has SSSE3, else the SSE2 one), and the SDL format that lays out the same bytes.
 struct Format {
   const char* name;
   int bits;
@@ -23,6 +23,12 @@ struct Format {
   PixelConverter scalar;
   PixelConverter sse2;
   uint32_t sdl_format;
+  PixelConverter ssse3 = nullptr;
+
+  // The converter selection should hand out on this processor.
+  PixelConverter selected() const {
+    return ssse3 != nullptr && __builtin_cpu_supports("ssse3") ? ssse3 : sse2;
+  }
 };
 
 // Failure messages name the format instead of dumping the record's bytes.
@@ -40,10 +46,10 @@ const Format formats[] = {
      convert_swap32_sse2, SDL_PIXELFORMAT_XBGR8888},
     {"pack24", 24, 0xFF0000, 0x00FF00, 0x0000FF, 3,
      [](uint32_t s) { return B(s) | G(s) << 8 | R(s) << 16; }, convert_pack24_scalar,
-     convert_pack24_sse2, SDL_PIXELFORMAT_BGR24},
+     convert_pack24_sse2, SDL_PIXELFORMAT_BGR24, convert_pack24_ssse3},
     {"pack24_swapped", 24, 0x0000FF, 0x00FF00, 0xFF0000, 3,
      [](uint32_t s) { return R(s) | G(s) << 8 | B(s) << 16; }, convert_pack24_swapped_scalar,
-     convert_pack24_swapped_sse2, SDL_PIXELFORMAT_RGB24},
+     convert_pack24_swapped_sse2, SDL_PIXELFORMAT_RGB24, convert_pack24_swapped_ssse3},
     {"565", 16, 0xF800, 0x07E0, 0x001F, 2,
      [](uint32_t s) { return (R(s) >> 3) << 11 | (G(s) >> 2) << 5 | (B(s) >> 3); },
      convert_565_scalar, convert_565_sse2, SDL_PIXELFORMAT_RGB565},
@@ -105,6 +111,9 @@ TEST_P(PixelConvertFormat, MatchesFormulaForEveryCountAndWritesNoFurther) {
     const std::vector<uint8_t> expected = expected_bytes(format, src);
     EXPECT_EQ(run_guarded(format.scalar, format, src), expected) << "scalar";
     EXPECT_EQ(run_guarded(format.sse2, format, src), expected) << "sse2";
+    if (format.ssse3 != nullptr && __builtin_cpu_supports("ssse3")) {
+      EXPECT_EQ(run_guarded(format.ssse3, format, src), expected) << "ssse3";
+    }
   }
 }
 
@@ -117,7 +126,7 @@ TEST_P(PixelConvertFormat, AgreesWithSdlConvertPixels) {
   const int pitch = width * format.bytes;
   std::vector<uint8_t> ours(size_t(pitch * height)), sdl(size_t(pitch * height));
   for (int y = 0; y < height; ++y) {
-    format.sse2(src.data() + y * width, ours.data() + y * pitch, width);
+    format.selected()(src.data() + y * width, ours.data() + y * pitch, width);
   }
   ASSERT_EQ(SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, src.data(), width * 4,
                               format.sdl_format, sdl.data(), pitch),
@@ -130,7 +139,7 @@ TEST_P(PixelConvertFormat, AgreesWithSdlConvertPixels) {
 // count, or a stray top byte in one mask) selects none.
 TEST_P(PixelConvertFormat, IsSelectedByItsExactFormatOnly) {
   const Format& f = GetParam();
-  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask, f.green_mask, f.blue_mask), f.sse2);
+  EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask, f.green_mask, f.blue_mask), f.selected());
   EXPECT_EQ(select_pixel_converter(f.bits + 1, f.red_mask, f.green_mask, f.blue_mask), nullptr);
   EXPECT_EQ(select_pixel_converter(f.bits, f.red_mask | 0xFF000000, f.green_mask, f.blue_mask),
             nullptr);
