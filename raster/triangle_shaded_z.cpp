@@ -1,4 +1,6 @@
 // The depth-tested, shaded affine filler of the grid renderer.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -25,6 +27,38 @@ SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
   return {to_fixed16(l), static_cast<uint32_t>(divide_truncating(delta, run))};
 }
 
+// Each of a texel's blue, green and red bytes lowered by s and floored at 0; alpha becomes 0.
+// For s in 0..255 that is one byte-wise saturating subtraction.
+inline uint32_t darken(uint32_t texel, int32_t s) {
+  if (static_cast<uint32_t>(s) <= 255) {
+    const __m128i lowered =
+        _mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(texel)), _mm_set1_epi32(s * 0x010101));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(lowered)) & 0x00FFFFFF;
+  }
+  const int32_t r = std::max(static_cast<int32_t>(texel >> 16 & 0xFF) - s, 0);
+  const int32_t g = std::max(static_cast<int32_t>(texel >> 8 & 0xFF) - s, 0);
+  const int32_t b = std::max(static_cast<int32_t>(texel & 0xFF) - s, 0);
+  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+// Columns first .. end - 1 of one row: a pixel is written where its depth cell is empty or
+// holds no more than the pixel's depth, which is then stored.
+inline void shade_span(uint32_t* out, int32_t* depth, int32_t first, int32_t end, SpanRamp z,
+                       SpanRamp u, SpanRamp v, SpanRamp shade, const WrapFetch& fetch) {
+  for (int32_t x = first; x < end; ++x) {
+    const int32_t pixel_z = fixed16_floor(z.value);
+    if (depth[x] == ZBUFFER_EMPTY || pixel_z >= depth[x]) {
+      depth[x] = pixel_z;
+      out[x] =
+          darken(fetch(fixed16_floor(u.value), fixed16_floor(v.value)), fixed16_floor(shade.value));
+    }
+    z.value += z.step;
+    u.value += u.step;
+    v.value += v.step;
+    shade.value += shade.step;
+  }
+}
+
 }  // namespace
 
 // Writes a pixel where the depth cell is empty or z >= the cell, storing z there; the texel's
@@ -42,44 +76,29 @@ void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, i
   }
   const WrapFetch fetch = wrap_fetch(tex);
   const int32_t row_end = std::min(dest.count / width, viewport.height);
-  walk_triangle_edges<SLOTS>(
-      {y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}}, {y2, {x2, z2, u2, v2, s1_2}},
-      row_end, [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
-        const int32_t xa = fixed16_floor(long_edge[X]);
-        const int32_t xb = fixed16_floor(short_edge[X]);
-        if (xa == xb) return;
-        const uint32_t* left = xa < xb ? long_edge : short_edge;
-        const uint32_t* right = xa < xb ? short_edge : long_edge;
-        const int32_t xl = std::min(xa, xb);
-        const int32_t xr = std::max(xa, xb);
-        SpanColumns columns;
-        if (!clip_span(xl, xr, width, columns)) return;
-        const int32_t run = xr - xl;
-        const auto skipped = static_cast<uint32_t>(columns.skipped);
-        SpanRamp z = span_ramp(left[Z], right[Z], run);
-        SpanRamp u = span_ramp(left[U], right[U], run);
-        SpanRamp v = span_ramp(left[V], right[V], run);
-        SpanRamp shade = span_ramp(left[SHADE], right[SHADE], run);
-        for (SpanRamp* ramp : {&z, &u, &v, &shade}) ramp->value += skipped * ramp->step;
+  walk_triangle_edges<SLOTS>({y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}},
+                             {y2, {x2, z2, u2, v2, s1_2}}, row_end,
+                             [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
+                               const int32_t xa = fixed16_floor(long_edge[X]);
+                               const int32_t xb = fixed16_floor(short_edge[X]);
+                               if (xa == xb) return;
+                               const uint32_t* left = xa < xb ? long_edge : short_edge;
+                               const uint32_t* right = xa < xb ? short_edge : long_edge;
+                               const int32_t xl = std::min(xa, xb);
+                               const int32_t xr = std::max(xa, xb);
+                               SpanColumns columns;
+                               if (!clip_span(xl, xr, width, columns)) return;
+                               const int32_t run = xr - xl;
+                               const auto skipped = static_cast<uint32_t>(columns.skipped);
+                               SpanRamp z = span_ramp(left[Z], right[Z], run);
+                               SpanRamp u = span_ramp(left[U], right[U], run);
+                               SpanRamp v = span_ramp(left[V], right[V], run);
+                               SpanRamp shade = span_ramp(left[SHADE], right[SHADE], run);
+                               for (SpanRamp* ramp : {&z, &u, &v, &shade})
+                                 ramp->value += skipped * ramp->step;
 
-        const int64_t row = static_cast<int64_t>(y) * width;
-        uint32_t* out = dest.pixels + row;
-        int32_t* depth = zbuffer.cells + row;
-        for (int32_t x = columns.first; x < columns.end; ++x) {
-          const int32_t pixel_z = fixed16_floor(z.value);
-          if (depth[x] == ZBUFFER_EMPTY || pixel_z >= depth[x]) {
-            depth[x] = pixel_z;
-            const uint32_t texel = fetch(fixed16_floor(u.value), fixed16_floor(v.value));
-            const int32_t s = fixed16_floor(shade.value);
-            const int32_t r = std::max(static_cast<int32_t>(texel >> 16 & 0xFF) - s, 0);
-            const int32_t g = std::max(static_cast<int32_t>(texel >> 8 & 0xFF) - s, 0);
-            const int32_t b = std::max(static_cast<int32_t>(texel & 0xFF) - s, 0);
-            out[x] = static_cast<uint32_t>(r << 16 | g << 8 | b);
-          }
-          z.value += z.step;
-          u.value += u.step;
-          v.value += v.step;
-          shade.value += shade.step;
-        }
-      });
+                               const int64_t row = static_cast<int64_t>(y) * width;
+                               shade_span(dest.pixels + row, zbuffer.cells + row, columns.first,
+                                          columns.end, z, u, v, shade, fetch);
+                             });
 }

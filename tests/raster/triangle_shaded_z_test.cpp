@@ -27,7 +27,8 @@ TEST_F(ShadedFiller, ShadeLowersEachChannelAndClearsAlpha) {
     int shade;
     uint32_t expected;
   };
-  const Case cases[] = {{0, 0x003080F0}, {0x50, 0x000030A0}, {255, 0}, {0xF0, 0}};
+  const Case cases[] = {{0, 0x003080F0}, {0x50, 0x000030A0}, {255, 0},
+                        {0xF0, 0},       {256, 0},           {300, 0}};
   std::vector<uint32_t> texel(4, 0xAA3080F0);
   Image tex;
   tex.pixels = texel.data();
