@@ -98,16 +98,23 @@ void strands_frame(uint32_t* pixels, float& phase) {
   AaLine line{0, 0, 0, 0, STRAND_COLOUR, pixels};
   for (int k = 1; k < STRAND_PARTICLES; ++k) {
     phase += 0.005f;
+    // The ring offsets depend only on the strand's place in its group, so each pass takes
+    // its sines and cosines once for all 23 groups.
+    double ring_x[STRANDS_PER_GROUP], ring_y[STRANDS_PER_GROUP], ring_z[STRANDS_PER_GROUP];
+    for (int j = 0; j < STRANDS_PER_GROUP; ++j) {
+      const float angle = static_cast<float>(j + 1) * STRAND_SPACING;
+      const auto turned = static_cast<double>(angle + phase);
+      ring_x[j] = std::cos(turned);
+      ring_y[j] = std::sin(turned);
+      ring_z[j] = std::sin(static_cast<double>(angle));
+    }
     for (int g = 0; g < STRAND_GROUPS; ++g) {
       const double* w = wanderers[g].position;
       for (int j = 0; j < STRANDS_PER_GROUP; ++j) {
-        const float angle = static_cast<float>(j + 1) * STRAND_SPACING;
-        const double turned = static_cast<double>(angle + phase);
         const ParticleSystem& strand = strands[g * STRANDS_PER_GROUP + j];
-        strand.particles[0]->position = {
-            static_cast<float>(std::cos(turned) + 40 * w[0] - 2),
-            static_cast<float>(std::sin(turned) + 40 * w[1] - 2),
-            static_cast<float>(40 * w[2] - std::sin(static_cast<double>(angle)))};
+        strand.particles[0]->position = {static_cast<float>(ring_x[j] + 40 * w[0] - 2),
+                                         static_cast<float>(ring_y[j] + 40 * w[1] - 2),
+                                         static_cast<float>(40 * w[2] - ring_z[j])};
         const Projected a = project(strand.particles[k - 1]->position);
         const Projected b = project(strand.particles[k]->position);
         if (!strictly_inside(a) || !strictly_inside(b)) continue;
