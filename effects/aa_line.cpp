@@ -33,7 +33,8 @@ inline uint32_t blend_channel(uint32_t pixel, int shift, int32_t k, int32_t weig
 inline void plot(const AaTarget& target, int32_t x, int32_t y, int32_t weight) {
   if (x < 0 || x >= target.width || y < 0 || y >= target.height) return;
   uint32_t& pixel = target.pixels[static_cast<size_t>(y) * target.width + x];
-  pixel = blend_channel(pixel, 16, target.red, weight) | blend_channel(pixel, 8, target.green, weight) |
+  pixel = blend_channel(pixel, 16, target.red, weight) |
+          blend_channel(pixel, 8, target.green, weight) |
           blend_channel(pixel, 0, target.blue, weight);
 }
 
@@ -41,7 +42,8 @@ inline void plot(const AaTarget& target, int32_t x, int32_t y, int32_t weight) {
 // maps back to x and y. The two ends are drawn first, each with its gap weight, then the
 // pixels between them; the running minor position is a float that adds the gradient per step.
 template <typename Plot>
-void wu_run(float m0, float n0, float m1, float n1, float gradient, int32_t major_limit, Plot plot) {
+void wu_run(float m0, float n0, float m1, float n1, float gradient, int32_t major_limit,
+            Plot plot) {
   const auto me = static_cast<float>(std::floor(m0 + 0.5));
   const float ne = n0 + gradient * (me - m0);
   const double gap = rfpart(static_cast<float>(m0 + 0.5));
@@ -79,8 +81,11 @@ void draw_line_aa(AaLine line) {
       !end_in_range(line.y1)) {
     return;
   }
-  const AaTarget target{line.pixels, viewport.width, viewport.height,
-                        std::clamp(line.colour[0], 0, 255), std::clamp(line.colour[1], 0, 255),
+  const AaTarget target{line.pixels,
+                        viewport.width,
+                        viewport.height,
+                        std::clamp(line.colour[0], 0, 255),
+                        std::clamp(line.colour[1], 0, 255),
                         std::clamp(line.colour[2], 0, 255)};
   const float dx = line.x1 - line.x0;
   const float dy = line.y1 - line.y0;

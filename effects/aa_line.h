@@ -6,10 +6,10 @@
 
 // A line and where it goes, six words passed by value.
 struct AaLine {
-  float x0, y0;            // start point, pixels
-  float x1, y1;            // end point
-  const int32_t* colour;   // red, green, blue, each 0..255
-  uint32_t* pixels;        // viewport.height rows of viewport.width pixels
+  float x0, y0;           // start point, pixels
+  float x1, y1;           // end point
+  const int32_t* colour;  // red, green, blue, each 0..255
+  uint32_t* pixels;       // viewport.height rows of viewport.width pixels
 };
 
 // Blends the line into the pixels: c' = c + ((k - c) * W >> 8) per channel, alpha 0. A line

@@ -65,7 +65,8 @@ void strands_setup(uint32_t seed) {
 
   spring_force_create_springs(strand_springs, STRAND_PARTICLES - 1);
   for (int32_t i = 0; i < strand_springs.spring_count; ++i) {
-    *strand_springs.springs[i] = {i, i + 1, static_cast<double>(0.8f), static_cast<double>(0.04f), 1.0};
+    *strand_springs.springs[i] = {i, i + 1, static_cast<double>(0.8f), static_cast<double>(0.04f),
+                                  1.0};
     std::printf("{%i, %i}\n", i, i + 1);
   }
   std::printf("spacing: %f\n", static_cast<double>(STRAND_SPACING));

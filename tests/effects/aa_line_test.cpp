@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/rand15.h"
@@ -118,34 +120,22 @@ TEST_F(AaLines, BlendsTheTwoPixelsOfEachStepWithTheirCoverage) {
     float x0, y0, x1, y1;
     std::vector<Plot> plots;
   };
-  auto run = [](int from, int to, auto pair) {
-    std::vector<Plot> plots;
-    for (int i = from; i <= to; ++i) pair(plots, i);
-    return plots;
+  // Rows 20 and 21 share the coverage 128 / 127 (K = trunc(0.5 * 255)); both ends have a gap
+  // of 0.5, so each end pixel gets trunc(0.5 * 0.5 * 255) = 63.
+  std::vector<Plot> horizontal = {{10, 20, 63}, {10, 21, 63}, {30, 20, 63}, {30, 21, 63}};
+  for (int x = 11; x <= 29; ++x) horizontal.insert(horizontal.end(), {{x, 20, 128}, {x, 21, 127}});
+  std::vector<Plot> vertical = {{20, 10, 63}, {21, 10, 63}, {20, 30, 63}, {21, 30, 63}};
+  for (int y = 11; y <= 29; ++y) vertical.insert(vertical.end(), {{20, y, 128}, {21, y, 127}});
+  // Equal deltas go the steep way; on whole pixels the run is one full pixel per row.
+  std::vector<Plot> diagonal = {{10, 10, 127}, {11, 10, 0}, {20, 20, 127}, {21, 20, 0}};
+  for (int y = 11; y <= 19; ++y) diagonal.insert(diagonal.end(), {{y, y, 255}, {y + 1, y, 0}});
+
+  const Case cases[] = {
+      {"horizontal", 10.0f, 20.5f, 30.0f, 20.5f, horizontal},
+      {"vertical", 20.5f, 10.0f, 20.5f, 30.0f, vertical},
+      {"diagonal", 10.0f, 10.0f, 20.0f, 20.0f, diagonal},
+      {"both truncated deltas 0", 10.0f, 10.0f, 10.4f, 10.9f, {}},
   };
-  std::vector<Case> cases;
-  {
-    // Rows 20 and 21 share the coverage 128 / 127 (K = trunc(0.5 * 255)); both ends have a
-    // gap of 0.5, so each end pixel gets trunc(0.5 * 0.5 * 255) = 63.
-    auto plots = std::vector<Plot>{{10, 20, 63}, {10, 21, 63}, {30, 20, 63}, {30, 21, 63}};
-    for (const Plot& p : run(11, 29, [](auto& v, int x) { v.push_back({x, 20, 128}), v.push_back({x, 21, 127}); }))
-      plots.push_back(p);
-    cases.push_back({"horizontal", 10.0f, 20.5f, 30.0f, 20.5f, plots});
-  }
-  {
-    auto plots = std::vector<Plot>{{20, 10, 63}, {21, 10, 63}, {20, 30, 63}, {21, 30, 63}};
-    for (const Plot& p : run(11, 29, [](auto& v, int y) { v.push_back({20, y, 128}), v.push_back({21, y, 127}); }))
-      plots.push_back(p);
-    cases.push_back({"vertical", 20.5f, 10.0f, 20.5f, 30.0f, plots});
-  }
-  {
-    // Equal deltas go the steep way; on whole pixels the run is one full pixel per row.
-    auto plots = std::vector<Plot>{{10, 10, 127}, {11, 10, 0}, {20, 20, 127}, {21, 20, 0}};
-    for (const Plot& p : run(11, 19, [](auto& v, int y) { v.push_back({y, y, 255}), v.push_back({y + 1, y, 0}); }))
-      plots.push_back(p);
-    cases.push_back({"diagonal", 10.0f, 10.0f, 20.0f, 20.0f, plots});
-  }
-  cases.push_back({"both truncated deltas 0", 10.0f, 10.0f, 10.4f, 10.9f, {}});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,8 +206,11 @@ TEST_F(AaLines, EveryEdgeClipsWithoutWritingOutside) {
 TEST_F(AaLines, EndsThatCannotBeDrawnDrawNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float ends[][4] = {{nan, 10, 20, 30}, {10, 10, inf, 30}, {10, -inf, 20, 30},
-                           {-1e9f, 100, 1e9f, 120}, {100, 100, 100, 70000}};
+  const float ends[][4] = {{nan, 10, 20, 30},
+                           {10, 10, inf, 30},
+                           {10, -inf, 20, 30},
+                           {-1e9f, 100, 1e9f, 120},
+                           {100, 100, 100, 70000}};
   GuardedFrame white;
   std::fill(white.pixels(), white.pixels() + white.width * white.rows, WHITE);
   for (const auto& e : ends) {

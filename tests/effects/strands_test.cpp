@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
-#include <string>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "platform/rand15.h"
 #include "raster/viewport.h"
@@ -31,15 +31,12 @@ std::string strand_block(const char* sin_a, const char* cos_a) {
 // The springs, the spacing, then 23 groups of seven strands whose angle restarts with each
 // group; the seventh strand sits at a float 2 pi, so its sine prints as -0.000000.
 TEST(Strands, SetupPrintsItsTracesInOrder) {
-  std::string group = strand_block("0.781831", "0.623490") +
-                      strand_block("0.974928", "-0.222521") +
+  std::string group = strand_block("0.781831", "0.623490") + strand_block("0.974928", "-0.222521") +
                       strand_block("0.433884", "-0.900969") +
                       strand_block("-0.433884", "-0.900969") +
                       strand_block("-0.974928", "-0.222521") +
-                      strand_block("-0.781832", "0.623490") +
-                      strand_block("-0.000000", "1.000000");
-  std::string expected =
-      "{0, 1}\n{1, 2}\n{2, 3}\n{3, 4}\n{4, 5}\n{5, 6}\nspacing: 0.897598\n";
+                      strand_block("-0.781832", "0.623490") + strand_block("-0.000000", "1.000000");
+  std::string expected = "{0, 1}\n{1, 2}\n{2, 3}\n{3, 4}\n{4, 5}\n{5, 6}\nspacing: 0.897598\n";
   for (int g = 0; g < STRAND_GROUPS; ++g) expected += group;
   EXPECT_EQ(setup_output(77), expected);
 }

@@ -58,7 +58,13 @@ TEST(Wanderers, StepsMoveSteerLimitAndStopAtTheBox) {
       // (0.5, 0, 0) plus a pull of 0.05 along x is over 0.2: scaled back to 0.2.
       {"speed limit", {0, 0, 0}, {0.5, 0, 0}, {0.4, 0, 0}, 0.5, {0.25, 0, 0}, {0.2, 0, 0}},
       // x passes 0.7 and z passes -0.7: both are held at the float walls with their speed 0.
-      {"walls", {0.65, 0, -0.65}, {0.1, 0, -0.1}, {0.75, 0.3, -0.75}, 1.0, {BOX, 0, -BOX}, {0, 0.1, 0}},
+      {"walls",
+       {0.65, 0, -0.65},
+       {0.1, 0, -0.1},
+       {0.75, 0.3, -0.75},
+       1.0,
+       {BOX, 0, -BOX},
+       {0, 0.1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
