@@ -21,8 +21,8 @@ extern Wanderer wanderers[WANDERER_COUNT];
 // springs and the chains' resting pose, with their trace lines on standard output.
 void strands_setup(uint32_t seed);
 
-// One frame of the strands scene onto a white page of viewport size: every chain stepped by
-// 0.2, then six passes, one per spring, each advancing `phase` by 0.005, placing every root on
-// its ring and drawing that spring of every chain whose ends project inside the frame; then
-// every wanderer moves by 0.03.
+// One frame of the strands scene onto a viewport-sized frame (the scene fills it white first):
+// every chain stepped by 0.2, then six passes, one per spring, each advancing `phase` by 0.005,
+// placing every root on its ring and drawing that spring of every chain whose ends project
+// inside the frame; then every wanderer moves by 0.03.
 void strands_frame(uint32_t* pixels, float& phase);
