@@ -1,12 +1,11 @@
 // The strands frame (161 two-stage chain steps, six passes of up to 161 anti-aliased segments,
-// 24 wanderer moves) beside its peer, memcpy of one 512x288 frame; the chain steps alone tell
+// 24 wanderer moves) read against BM_memcpy_frame from the same run; the chain steps alone tell
 // the simulation from the drawing. The scene runs on from frame to frame, as it does on screen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "effects/strands.h"
 #include "image/gtex.h"
@@ -42,17 +41,6 @@ StrandsScene& scene() {
   static StrandsScene s;
   return s;
 }
-
-void BM_StrandsPeerMemcpyFrame(benchmark::State& state) {
-  StrandsScene& s = scene();
-  Image src = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0x00FFFFFF);
-  for (auto _ : state) {
-    std::memcpy(s.page.pixels, src.pixels, static_cast<size_t>(src.byteCount));
-    benchmark::ClobberMemory();
-  }
-  gtex_free(src);
-}
-BENCHMARK(BM_StrandsPeerMemcpyFrame);
 
 void BM_StrandsFrame(benchmark::State& state) {
   StrandsScene& s = scene();
