@@ -93,7 +93,8 @@ float field_at(float x, float y, float z) {
     const float dy = y - field_balls.y[b];
     const float dz = z - field_balls.z[b];
     const float d2 = dx * dx + dy * dy + dz * dz;
-    sum += field_balls.strength[b] / std::max(d2, MIN_SQUARED_DISTANCE);
+    // The floor first, so a ball whose position is not a number counts as at the floor.
+    sum += field_balls.strength[b] / std::max(MIN_SQUARED_DISTANCE, d2);
   }
   return sum;
 }
