@@ -124,7 +124,8 @@ struct ShadingFrame {
   ShadingFrame() {
     set_viewport(FRAME_WIDTH, FRAME_HEIGHT);
     set_clip_rect(0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1, 0);
-    for (int i = 0; i < texture.count; ++i) texture.pixels[i] = static_cast<uint32_t>(i) * 2654435761u;
+    for (int i = 0; i < texture.count; ++i)
+      texture.pixels[i] = static_cast<uint32_t>(i) * 2654435761u;
   }
 };
 

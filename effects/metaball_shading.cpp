@@ -53,8 +53,7 @@ void metaball_shading_init(MetaBall* balls) {
     balls[b].specular = 255;
   }
   for (MetaballLight& light : metaball_lights) {
-    const float length =
-        std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+    const float length = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
     light.x /= length;
     light.y /= length;
     light.z /= length;
@@ -107,8 +106,8 @@ void shade_metaball_face(uint32_t* dest, const MetaSurface& surface, const MetaT
     return;
   }
 
-  const FaceColour colour = metaball_face_colour(metaball_lights, metaball_light_count, n0, n1,
-                                                 n2, balls[triangle.material]);
+  const FaceColour colour = metaball_face_colour(metaball_lights, metaball_light_count, n0, n1, n2,
+                                                 balls[triangle.material]);
   if (t >= NORMAL_STROKE_TIME) {
     draw_line_clipped(dest, static_cast<int>(s0.x + STROKE_LENGTH * n0.nx),
                       static_cast<int>(s0.y + STROKE_LENGTH * n0.ny), static_cast<int>(s0.x),

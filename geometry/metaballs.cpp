@@ -197,8 +197,8 @@ void push_cell(int i, int j, int k, int& top) {
   uint8_t& state = grid.cell_states[i + j * grid.n + k * grid.n * grid.n];
   if (state != CELL_UNTOUCHED) return;
   state = CELL_QUEUED;
-  grid.stack[top++] = CellIndex{static_cast<int16_t>(i), static_cast<int16_t>(j),
-                                static_cast<int16_t>(k)};
+  grid.stack[top++] =
+      CellIndex{static_cast<int16_t>(i), static_cast<int16_t>(j), static_cast<int16_t>(k)};
 }
 
 // Walks the surface from cell (i, j, k) of case m: queues the neighbours across every crossed
@@ -285,10 +285,9 @@ void metaballs_init_balls() {
     new_target(ball);
     ball.strength = 1.0f;
     ball.timer = random_unit();
-    std::printf("Sphere[%i] p(%f,%f,%f) v(%f,%f,%f) a(%f,%f,%f) t(%f) m(%f)\n", 1,
-                ball.position.x, ball.position.y, ball.position.z, ball.velocity.x,
-                ball.velocity.y, ball.velocity.z, ball.target.x, ball.target.y, ball.target.z,
-                ball.timer, ball.strength);
+    std::printf("Sphere[%i] p(%f,%f,%f) v(%f,%f,%f) a(%f,%f,%f) t(%f) m(%f)\n", 1, ball.position.x,
+                ball.position.y, ball.position.z, ball.velocity.x, ball.velocity.y, ball.velocity.z,
+                ball.target.x, ball.target.y, ball.target.z, ball.timer, ball.strength);
   }
 }
 

@@ -49,8 +49,8 @@ TEST(MetaballFaceColour, DiffuseAndSpecularSumsTruncatedAndLimited) {
   MetaBall surface[METABALL_COUNT];
   metaball_shading_init(surface);
   const MetaballLight* demo = metaball_lights;
-  const MetaballLight light0_alone[3] = {demo[0], {0.7f, 0.6f, 0.0f, 0.0f, 0.0f, 1.0f},
-                                         {0.0f, 0.2f, 0.3f, 0.0f, 0.0f, 1.0f}};
+  const MetaballLight light0_alone[3] = {
+      demo[0], {0.7f, 0.6f, 0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.2f, 0.3f, 0.0f, 0.0f, 1.0f}};
   const MetaballLight halves[2] = {{0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -1.0f},
                                    {0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -1.0f}};
   const MetaballLight white_slanted = {1.0f, 1.0f, 1.0f, 0.0f, 0.6f, -0.8f};
@@ -79,7 +79,14 @@ TEST(MetaballFaceColour, DiffuseAndSpecularSumsTruncatedAndLimited) {
   };
   const Case cases[] = {
       // (138 + 255) * 0.2, (89 + 255) * 0.1, (38 + 255) * 1.0 limited to 255.
-      {"light 0 alone, head on", light0_alone, 3, toward, toward, toward, &surface[0], {78, 34, 255}},
+      {"light 0 alone, head on",
+       light0_alone,
+       3,
+       toward,
+       toward,
+       toward,
+       &surface[0],
+       {78, 34, 255}},
       {"facing away from all three", demo, 3, away, away, away, &surface[0], {0, 0, 0}},
       // 0.5 + 0.5 would make 1, but each light's sum is truncated on its own.
       {"truncated light by light", halves, 2, toward, toward, toward, &dull, {0, 0, 0}},

@@ -95,7 +95,8 @@ TEST(MetaballTables, TellingRows) {
   };
   for (const auto& [m, expected] : rows) {
     std::vector<int> got;
-    for (const auto& triangle : row_triangles(m)) got.insert(got.end(), triangle.begin(), triangle.end());
+    for (const auto& triangle : row_triangles(m))
+      got.insert(got.end(), triangle.begin(), triangle.end());
     EXPECT_EQ(got, expected) << "case " << m;
   }
 }
@@ -116,7 +117,8 @@ TEST(MetaballTables, IsThePublishedTableRenumbered) {
       expected.insert(expected.end(), {published[i + 2], published[i], published[i + 1]});
     }
     std::vector<int> got;
-    for (const auto& triangle : row_triangles(m)) got.insert(got.end(), triangle.begin(), triangle.end());
+    for (const auto& triangle : row_triangles(m))
+      got.insert(got.end(), triangle.begin(), triangle.end());
     EXPECT_EQ(got, expected) << "case " << m;
   }
 }
@@ -147,9 +149,9 @@ TEST(MetaballTables, FaceNeighboursMarkTheCrossedFaces) {
 // its own, so copies differ in the last bits) and checks the triangles close up.
 struct Topology {
   int components = 0;
-  int euler = 0;                // V - E + F over the welded mesh
-  int badly_shared_edges = 0;   // undirected edges not used by exactly two triangles
-  int misoriented_edges = 0;    // directed edges used twice (neighbours disagree on winding)
+  int euler = 0;               // V - E + F over the welded mesh
+  int badly_shared_edges = 0;  // undirected edges not used by exactly two triangles
+  int misoriented_edges = 0;   // directed edges used twice (neighbours disagree on winding)
   int degenerate_triangles = 0;
 };
 
@@ -162,7 +164,8 @@ Topology topology_of(const MetaSurface& s) {
   const int n = s.vertex_count;
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return s.vertices[a].x < s.vertices[b].x; });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return s.vertices[a].x < s.vertices[b].x; });
   std::vector<int> weld(n);
   std::iota(weld.begin(), weld.end(), 0);
   constexpr float eps = 1e-5f;
@@ -204,8 +207,8 @@ Topology topology_of(const MetaSurface& s) {
   std::set<int> roots;
   for (int v : used) roots.insert(find_root(parent, v));
   t.components = static_cast<int>(roots.size());
-  t.euler = static_cast<int>(used.size()) - static_cast<int>(undirected.size()) +
-            s.triangle_count - t.degenerate_triangles;
+  t.euler = static_cast<int>(used.size()) - static_cast<int>(undirected.size()) + s.triangle_count -
+            t.degenerate_triangles;
   return t;
 }
 
@@ -337,7 +340,8 @@ TEST_F(MetaballSurface, WindingFollowsTheOutwardNormal) {
     const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
     const float gx = uy * wz - uz * wy, gy = uz * wx - ux * wz, gz = ux * wy - uy * wx;
-    const float along = gx * (a.nx + b.nx + c.nx) + gy * (a.ny + b.ny + c.ny) + gz * (a.nz + b.nz + c.nz);
+    const float along =
+        gx * (a.nx + b.nx + c.nx) + gy * (a.ny + b.ny + c.ny) + gz * (a.nz + b.nz + c.nz);
     EXPECT_GT(along, 0.0f) << "triangle " << i;
   }
 }
@@ -373,10 +377,9 @@ TEST(MetaballCapacity, AnOutgrownSurfaceKeepsWhatFits) {
   // At 150 cells the seven separate spheres need far more than the lists hold.
   metaballs_init_grid(150);
   MetaBall balls[METABALL_COUNT];
-  const float spots[METABALL_COUNT][3] = {{-0.6f, -0.6f, -0.6f}, {0.6f, -0.6f, -0.6f},
-                                          {-0.6f, 0.6f, -0.6f},  {0.6f, 0.6f, 0.6f},
-                                          {-0.6f, -0.6f, 0.6f},  {0.6f, -0.6f, 0.6f},
-                                          {0.0f, 0.0f, 0.0f}};
+  const float spots[METABALL_COUNT][3] = {
+      {-0.6f, -0.6f, -0.6f}, {0.6f, -0.6f, -0.6f}, {-0.6f, 0.6f, -0.6f}, {0.6f, 0.6f, 0.6f},
+      {-0.6f, -0.6f, 0.6f},  {0.6f, -0.6f, 0.6f},  {0.0f, 0.0f, 0.0f}};
   for (int b = 0; b < METABALL_COUNT; ++b) {
     balls[b].position = Vec3{spots[b][0], spots[b][1], spots[b][2]};
   }
@@ -482,7 +485,7 @@ TEST_F(MetaballMotion, SteersTowardTheTargetWithinTheSpeedLimit) {
   b.target = Vec3{0.3f, 0.0f, 0.0f};
   metaballs_update(0.5f);
   EXPECT_FLOAT_EQ(b.velocity.x, 0.05f);  // 0.5 * 0.1 toward +x
-  EXPECT_EQ(b.position.x, 0.0f);          // moved with the old velocity
+  EXPECT_EQ(b.position.x, 0.0f);         // moved with the old velocity
   b.velocity = Vec3{3.0f, 4.0f, 0.0f};
   metaballs_update(0.01f);
   const Vec3& v = b.velocity;
