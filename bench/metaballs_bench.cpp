@@ -2,13 +2,13 @@
 // the motion and polygonising over 16 s of seeded motion at 60 frames a second, reporting the
 // median and worst frame, beside its peer: the field at every corner of the grid, the least a
 // polygoniser that sweeps the whole grid would do. Then the shading loop over surfaces taken
-// every 2 s of that motion, beside memcpy of one 512x288 frame.
+// every 2 s of that motion, whose peer is BM_MeshPeerMemcpyFrame (memcpy of one 512x288
+// frame, registered with the mesh benchmarks).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "effects/metaball_shading.h"
@@ -153,16 +153,5 @@ void BM_MetaballShading(benchmark::State& state) {
 }
 BENCHMARK(BM_MetaballShading<false>)->Name("BM_MetaballShading");
 BENCHMARK(BM_MetaballShading<true>)->Name("BM_MetaballShadingWithStrokes");
-
-void BM_MetaballShadingPeerMemcpyFrame(benchmark::State& state) {
-  ShadingFrame& f = shading_frame();
-  static Image copy = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-  for (auto _ : state) {
-    std::memcpy(copy.pixels, f.back.pixels, static_cast<size_t>(f.back.byteCount));
-    benchmark::DoNotOptimize(copy.pixels);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_MetaballShadingPeerMemcpyFrame);
 
 }  // namespace

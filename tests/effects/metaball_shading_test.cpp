@@ -150,6 +150,12 @@ class MetaballShadingDraw : public testing::Test {
     triangles_.push_back(t);
   }
 
+  void reset() {
+    frame_ = GuardedFrame();
+    triangles_.clear();
+    vertices_.clear();
+  }
+
   void draw(float t) {
     MetaSurface s;
     s.vertices = vertices_.data();
@@ -222,9 +228,7 @@ TEST_F(MetaballShadingDraw, OnlyFacesStrictlyInsideTheViewportAreDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    frame_ = GuardedFrame();
-    triangles_.clear();
-    vertices_.clear();
+    reset();
     add(c.x, c.y, 256.5f, 120.5f, 280.5f, 170.5f);
     draw(171.0f);
     EXPECT_EQ(changed_pixels() > 0, c.drawn);
@@ -237,9 +241,7 @@ TEST_F(MetaballShadingDraw, NormalStrokeFromItsStartTime) {
   // 24 pixels right of it back toward it, outside the face.
   for (const auto& [t, stroked] : {std::pair{170.39f, false}, {170.4f, true}, {176.9f, true}}) {
     SCOPED_TRACE("t " + std::to_string(t));
-    frame_ = GuardedFrame();
-    triangles_.clear();
-    vertices_.clear();
+    reset();
     add(300.5f, 150.5f, 200.5f, 100.5f, 200.5f, 200.5f);
     draw(t);
     for (int x = 302; x <= 324; ++x) {
@@ -254,9 +256,7 @@ TEST_F(MetaballShadingDraw, LastTriangleDrawnFirstAndEachWithItsBallsMaterial) {
   // Two faces on the same corners: the first in the list is drawn last and shows.
   for (const auto& [first, colour] : {std::pair{0, lit_white()}, {1, 0u}}) {
     SCOPED_TRACE("first material " + std::to_string(first));
-    frame_ = GuardedFrame();
-    triangles_.clear();
-    vertices_.clear();
+    reset();
     add(300.5f, 150.5f, 200.5f, 100.5f, 200.5f, 200.5f, first);
     add(300.5f, 150.5f, 200.5f, 100.5f, 200.5f, 200.5f, 1 - first);
     draw(165.0f);
