@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int MAX_GRID_CELLS = 255;  // per axis; keeps the caches below 70 MB
+constexpr int MAX_GRID_CELLS = 160;  // per axis; keeps the caches near 50 MB
 constexpr float MIN_SQUARED_DISTANCE = 0.0001f;
 constexpr float STEERING_GAIN = 0.1f;
 constexpr float SPEED_LIMIT = 0.2f;

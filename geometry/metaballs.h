@@ -66,7 +66,7 @@ extern const uint8_t METABALL_FACE_NEIGHBOURS[256];
 extern const int8_t METABALL_TRIANGLES[256][16];
 
 // Sets up an n-cell grid (cell size 2/n): the corner value cache with its flags and the cell
-// states, allocated once here. A second call replaces the grid. n outside 1..1000 ends the
+// states, allocated once here. A second call replaces the grid. n outside 1..160 ends the
 // process with a message.
 void metaballs_init_grid(int n);
 

@@ -406,8 +406,8 @@ TEST(MetaballCapacity, AnOutgrownSurfaceKeepsWhatFits) {
 
 TEST(MetaballGrid, SizeOutsideTheRangeEndsWithAMessage) {
   EXPECT_EXIT(metaballs_init_grid(0), testing::ExitedWithCode(1),
-              "metaballs_init_grid: grid of 0 cells is outside 1..255");
-  EXPECT_EXIT(metaballs_init_grid(100000), testing::ExitedWithCode(1), "outside 1..255");
+              "metaballs_init_grid: grid of 0 cells is outside 1..160");
+  EXPECT_EXIT(metaballs_init_grid(100000), testing::ExitedWithCode(1), "outside 1..160");
 }
 
 // ---------------------------------------------------------------- balls
