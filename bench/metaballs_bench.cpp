@@ -2,8 +2,7 @@
 // the motion and polygonising over 16 s of seeded motion at 60 frames a second, reporting the
 // median and worst frame, beside its peer: the field at every corner of the grid, the least a
 // polygoniser that sweeps the whole grid would do. Then the shading loop over surfaces taken
-// every 2 s of that motion, whose peer is BM_MeshPeerMemcpyFrame (memcpy of one 512x288
-// frame, registered with the mesh benchmarks).
+// every 2 s of that motion, read against BM_memcpy_frame (memcpy of one 512x288 frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
