@@ -23,7 +23,11 @@ bool sdl_create_window(const char* title, uint32_t style, int x, int y, int widt
   // size; set_window_pos corrects for the frame once the window manager has drawn it.
   const Uint32 flags = SDL_WINDOW_HIDDEN | (style == STYLE_OVERLAPPED ? SDL_WINDOW_RESIZABLE : 0) |
                        (style == STYLE_POPUP ? SDL_WINDOW_BORDERLESS : 0);
-  window = SDL_CreateWindow(title, x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
+  // Made for OpenGL where that loads, so that SDL's usual renderer need not destroy and recreate
+  // the window (a flash on screen and a new window id); the other renderers take either kind.
+  const int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+  window = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+  if (window == nullptr) window = SDL_CreateWindow(title, x, y, w, h, flags);
   return window != nullptr;
 }
 
