@@ -34,9 +34,9 @@ int clock_update() {
   clock_counters.latest = reader();
   demo_clock.previous = demo_clock.time;
   ++clock_counters.updates;
-  const long double seconds = static_cast<long double>(clock_counters.latest -
-                                                       clock_counters.reference) /
-                              static_cast<long double>(TICKS_PER_SECOND);
+  const long double seconds =
+      static_cast<long double>(clock_counters.latest - clock_counters.reference) /
+      static_cast<long double>(TICKS_PER_SECOND);
   demo_clock.time = static_cast<float>(seconds);
   demo_clock.step = static_cast<float>(seconds - demo_clock.previous);
   return clock_counters.updates;

@@ -13,7 +13,7 @@ inline constexpr int DISPLAY_OK = 0;
 inline constexpr int DISPLAY_FAILED = -1;
 
 // Cooperative levels.
-inline constexpr uint32_t COOP_NORMAL = 0x8;                // a window on the desktop
+inline constexpr uint32_t COOP_NORMAL = 0x8;                 // a window on the desktop
 inline constexpr uint32_t COOP_EXCLUSIVE_FULLSCREEN = 0x11;  // the whole screen, modes may change
 
 // Which fields of a SurfaceDesc are set.

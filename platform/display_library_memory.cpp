@@ -75,8 +75,8 @@ void record_presented(const MemorySurface& surface) {
   const size_t row = static_cast<size_t>(surface.width) * std::max(record.format.bits / 8, 1);
   record.last_frame.resize(row * surface.height);
   for (int y = 0; y < surface.height; ++y) {
-    std::memcpy(&record.last_frame[row * y], &surface.pixels[static_cast<size_t>(surface.pitch) * y],
-                row);
+    std::memcpy(&record.last_frame[row * y],
+                &surface.pixels[static_cast<size_t>(surface.pitch) * y], row);
   }
   ++record.presented;
 }

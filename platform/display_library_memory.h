@@ -33,8 +33,8 @@ struct MemoryDisplayRecord {
   int presented = 0;            // frames shown by flip or blit
   int lock_failures = 0;
   DisplayRect last_blit_dst;
-  PixelFormat format;           // format of the surface last presented
-  int width = 0, height = 0;    // its size
+  PixelFormat format;               // format of the surface last presented
+  int width = 0, height = 0;        // its size
   std::vector<uint8_t> last_frame;  // its rows packed without padding
   int live_surfaces = 0;
   bool released = false;

@@ -31,6 +31,5 @@ int convert_frame(const DisplayLibrary& library, SurfaceId surface, PixelConvert
 
 PixelConverter converter_for(const PixelFormat& format) {
   if ((format.flags & PIXEL_FORMAT_RGB) == 0) return nullptr;
-  return select_pixel_converter(format.bits, format.red_mask, format.green_mask,
-                                format.blue_mask);
+  return select_pixel_converter(format.bits, format.red_mask, format.green_mask, format.blue_mask);
 }

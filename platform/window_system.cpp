@@ -72,10 +72,18 @@ void scripted_sleep(int milliseconds) {
 }  // namespace
 
 const WindowSystem window_system_scripted = {
-    "scripted",          scripted_create_window,  scripted_destroy_window,
-    scripted_show_window, scripted_add_zoom_commands, scripted_peek_message,
-    scripted_set_cursor_visible, scripted_screen_size, scripted_adjust_window_size,
-    scripted_set_window_pos, scripted_client_rect, scripted_set_screen_saver,
+    "scripted",
+    scripted_create_window,
+    scripted_destroy_window,
+    scripted_show_window,
+    scripted_add_zoom_commands,
+    scripted_peek_message,
+    scripted_set_cursor_visible,
+    scripted_screen_size,
+    scripted_adjust_window_size,
+    scripted_set_window_pos,
+    scripted_client_rect,
+    scripted_set_screen_saver,
     scripted_sleep,
 };
 

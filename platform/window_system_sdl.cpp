@@ -44,10 +44,14 @@ void sdl_add_zoom_commands() { zoom_commands = true; }
 // their characters, 0 for keys without one.
 uint32_t virtual_key(SDL_Keycode key) {
   switch (key) {
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_UP: return VK_UP;
-    default: break;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_UP:
+      return VK_UP;
+    default:
+      break;
   }
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>(key);
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>(key - SDLK_a + 'A');
@@ -73,18 +77,30 @@ bool translate(const SDL_Event& event, WindowMessage* message) {
       *message = {MSG_MOUSEMOVE, 0};
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) *message = {MSG_LBUTTONDOWN, 0};
-      else if (event.button.button == SDL_BUTTON_RIGHT) *message = {MSG_RBUTTONDOWN, 0};
-      else return false;
+      if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) {
+        return false;
+      }
+      *message = {event.button.button == SDL_BUTTON_LEFT ? MSG_LBUTTONDOWN : MSG_RBUTTONDOWN, 0};
       return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: *message = {MSG_CLOSE, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: *message = {MSG_ACTIVATEAPP, 1}; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: *message = {MSG_ACTIVATEAPP, 0}; return true;
-        case SDL_WINDOWEVENT_ENTER: *message = {MSG_SETCURSOR, 0}; return true;
-        case SDL_WINDOWEVENT_EXPOSED: *message = {MSG_PAINT, 0}; return true;
-        default: return false;
+        case SDL_WINDOWEVENT_CLOSE:
+          *message = {MSG_CLOSE, 0};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          *message = {MSG_ACTIVATEAPP, 1};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          *message = {MSG_ACTIVATEAPP, 0};
+          return true;
+        case SDL_WINDOWEVENT_ENTER:
+          *message = {MSG_SETCURSOR, 0};
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          *message = {MSG_PAINT, 0};
+          return true;
+        default:
+          return false;
       }
     default:
       return false;
@@ -146,9 +162,18 @@ void sdl_sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds));
 }  // namespace
 
 const WindowSystem window_system_sdl = {
-    "sdl",           sdl_create_window,       sdl_destroy_window, sdl_show_window,
-    sdl_add_zoom_commands, sdl_peek_message, sdl_set_cursor_visible, sdl_screen_size,
-    sdl_adjust_window_size, sdl_set_window_pos, sdl_client_rect, sdl_set_screen_saver,
+    "sdl",
+    sdl_create_window,
+    sdl_destroy_window,
+    sdl_show_window,
+    sdl_add_zoom_commands,
+    sdl_peek_message,
+    sdl_set_cursor_visible,
+    sdl_screen_size,
+    sdl_adjust_window_size,
+    sdl_set_window_pos,
+    sdl_client_rect,
+    sdl_set_screen_saver,
     sdl_sleep,
 };
 
@@ -159,9 +184,10 @@ bool sdl_video_start() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool fallback = driver == nullptr ||
-                        ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-                         (chosen == nullptr || chosen[0] == '\0'));
+  const bool fallback =
+      driver == nullptr ||
+      ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+       (chosen == nullptr || chosen[0] == '\0'));
   if (fallback) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;

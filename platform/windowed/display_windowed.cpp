@@ -15,7 +15,7 @@ struct Display {
   SurfaceId offscreen = 0;
   PixelConverter converter = nullptr;
   bool converted = false;  // the off-screen surface holds a frame
-  int outer_width = 0;  // the window's outer size at zoom 1
+  int outer_width = 0;     // the window's outer size at zoom 1
   int outer_height = 0;
 };
 
@@ -30,8 +30,7 @@ int centred(int screen, int window) { return (screen - window) >> 1; }
 void window_blit() {
   if (display.primary == 0 || !display.converted) return;
   const DisplayRect source = {0, 0, display.width, display.height};
-  display.library->blit(display.primary, window_system().client_rect(), display.offscreen,
-                        source);
+  display.library->blit(display.primary, window_system().client_rect(), display.offscreen, source);
 }
 
 // Outer size z times the start-up one, centred on the screen. Factor 0 (ids 0x400 and 0x408,
@@ -63,17 +62,15 @@ int open_display(const char* title, int width, int height) {
   windows.adjust_window_size(STYLE_OVERLAPPED, &display.outer_width, &display.outer_height);
   int screen_width = 0, screen_height = 0;
   windows.screen_size(&screen_width, &screen_height);
-  display.window = windows.create_window(title, STYLE_OVERLAPPED,
-                                         centred(screen_width, display.outer_width),
-                                         centred(screen_height, display.outer_height),
-                                         display.outer_width, display.outer_height);
+  display.window = windows.create_window(
+      title, STYLE_OVERLAPPED, centred(screen_width, display.outer_width),
+      centred(screen_height, display.outer_height), display.outer_width, display.outer_height);
   if (!display.window) return 0;
   windows.show_window();
   windows.add_zoom_commands();
   if (library.set_cooperative_level(COOP_NORMAL) < 0) return 0;
 
-  const SurfaceDesc primary = {SURFACE_DESC_CAPS, SURFACE_PRIMARY | SURFACE_VIDEO_MEMORY, 0, 0,
-                               0};
+  const SurfaceDesc primary = {SURFACE_DESC_CAPS, SURFACE_PRIMARY | SURFACE_VIDEO_MEMORY, 0, 0, 0};
   if (library.create_surface(primary, &display.primary) < 0) {
     display.primary = 0;
     return 0;

@@ -150,8 +150,8 @@ TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
       {512, 289, "data/images/introscreen.png: picture is 512x289"},
   };
   for (const Case& c : cases) {
-    const std::filesystem::path dir = c.width > 0 ? show_dir("demo_main_intro", c.width, c.height)
-                                                  : temp_dir("demo_main_intro");
+    const std::filesystem::path dir =
+        c.width > 0 ? show_dir("demo_main_intro", c.width, c.height) : temp_dir("demo_main_intro");
     EXPECT_EXIT(
         {
           if (chdir(dir.c_str()) != 0) std::abort();

@@ -65,12 +65,8 @@ TEST_F(Fullscreen, RefusesDisplaysItCannotUse) {
     const char* name;
     MemoryDisplayConfig config;
   } cases[] = {
-      {"no display", {}},
-      {"no depth accepted", {}},
-      {"no flipping chain", {}},
-      {"palettised", {}},
-      {"unknown masks", {}},
-      {"masks of another depth", {}},
+      {"no display", {}}, {"no depth accepted", {}}, {"no flipping chain", {}},
+      {"palettised", {}}, {"unknown masks", {}},     {"masks of another depth", {}},
   };
   cases[0].config.create_fails = true;
   cases[1].config.depths = {8, 15};
@@ -168,8 +164,8 @@ TEST_F(Fullscreen, WindowProcedureMarksHidesTheCursorAndSwallowsOtherInput) {
     uint32_t message, wparam;
     int mark;
   } cases[] = {
-      {MSG_KEYDOWN, VK_SPACE, 1}, {MSG_KEYDOWN, VK_UP, 1},     {MSG_KEYDOWN, 'A', 0},
-      {MSG_KEYDOWN, '1', 0},      {MSG_MOUSEMOVE, 0, 0},       {MSG_LBUTTONDOWN, 0, 0},
+      {MSG_KEYDOWN, VK_SPACE, 1}, {MSG_KEYDOWN, VK_UP, 1},       {MSG_KEYDOWN, 'A', 0},
+      {MSG_KEYDOWN, '1', 0},      {MSG_MOUSEMOVE, 0, 0},         {MSG_LBUTTONDOWN, 0, 0},
       {MSG_RBUTTONDOWN, 0, 0},    {MSG_SYSCOMMAND, ZOOM_2X2, 0},
   };
   for (const Case& c : cases) {
@@ -188,7 +184,8 @@ TEST_F(Fullscreen, WindowProcedureMarksHidesTheCursorAndSwallowsOtherInput) {
 // the display and leaves the timing log in the working directory.
 TEST_F(Fullscreen, EscapeAndCloseQuitWithCodeZero) {
   const std::filesystem::path dir = temp_dir("fullscreen_quit");
-  for (const WindowMessage quit : {WindowMessage{MSG_KEYDOWN, VK_ESCAPE}, WindowMessage{MSG_CLOSE, 0}}) {
+  for (const WindowMessage quit :
+       {WindowMessage{MSG_KEYDOWN, VK_ESCAPE}, WindowMessage{MSG_CLOSE, 0}}) {
     std::filesystem::remove(dir / TIMING_LOG);
     open();
     // The child reports what closing left behind; the quit sequence must run it before exit.

@@ -33,7 +33,8 @@ inline void reset(const MemoryDisplayConfig& display = {}, const ScriptedWindow&
 inline std::vector<uint32_t> random_frame(uint32_t seed) {
   srand15(seed);
   std::vector<uint32_t> frame(WIDTH * HEIGHT);
-  for (uint32_t& pixel : frame) pixel = uint32_t(rand15()) << 17 ^ uint32_t(rand15()) << 2 ^ rand15();
+  for (uint32_t& pixel : frame)
+    pixel = uint32_t(rand15()) << 17 ^ uint32_t(rand15()) << 2 ^ rand15();
   return frame;
 }
 
@@ -49,8 +50,8 @@ inline std::vector<uint8_t> converted(const std::vector<uint32_t>& frame, PixelC
 
 // A fresh empty directory under the system's temporary one.
 inline std::filesystem::path temp_dir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("tolvek_" + name + "_" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tolvek_" + name + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

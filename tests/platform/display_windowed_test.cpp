@@ -46,8 +46,8 @@ TEST_F(Windowed, DesktopFormatChoosesTheConverter) {
       {{PIXEL_FORMAT_RGB, 16, 0xF000, 0x0F00, 0x00F0}, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.format.bits << " bits, red " << std::hex
-                                    << c.format.red_mask);
+    SCOPED_TRACE(testing::Message()
+                 << c.format.bits << " bits, red " << std::hex << c.format.red_mask);
     MemoryDisplayConfig config;
     config.desktop_format = c.format;
     reset(config, desktop());

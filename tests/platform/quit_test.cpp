@@ -53,8 +53,8 @@ TEST(QuitSequence, ReleasesClosesWritesTheLogAndExitsZero) {
         if (chdir(dir.c_str()) != 0) std::abort();
         time_marks.count = 1;
         time_marks.times[0] = 3.5f;
-        quit_setup({[] { std::fprintf(stderr, "released "); },
-                    [] { std::fprintf(stderr, "closed\n"); }});
+        quit_setup(
+            {[] { std::fprintf(stderr, "released "); }, [] { std::fprintf(stderr, "closed\n"); }});
         quit_sequence();
       },
       testing::ExitedWithCode(0), "released closed");

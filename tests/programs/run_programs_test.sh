@@ -17,9 +17,11 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
+# Runs on every exit path: nothing started here outlives the test.
+# shellcheck disable=SC2317  # called through the trap
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,7 +36,8 @@ fail() {
 # error shows.
 mkdir -p "$work/run/data/images"
 convert -size 512x288 xc:black -channel R -fx "i/w" -channel G -fx "j/h" \
-  -channel B -fx "((i*7+j*13)%256)/255" +channel -depth 8 PNG24:"$work/run/data/images/introscreen.png"
+  -channel B -fx "((i*7+j*13)%256)/255" +channel -depth 8 \
+  PNG24:"$work/run/data/images/introscreen.png"
 convert "$work/run/data/images/introscreen.png" -depth 8 rgb:"$work/intro.rgb"
 
 # Starts an Xvfb server of the given depth on a free display number; sets DISPLAY.
@@ -52,7 +55,8 @@ start_xvfb() {
   if [ ! -s "$work/display" ]; then
     echo "FAIL: Xvfb at $depth bits did not start"; cat "$work/xvfb.log"; exit 1
   fi
-  export DISPLAY=":$(cat "$work/display")"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
 }
 
 stop_xvfb() {
@@ -99,7 +103,8 @@ wait_program() {
 # The window's outer geometry as "x y width height".
 geometry() {
   xdotool getwindowgeometry "$window" |
-    sed -n 's/.*Position: \(-\?[0-9]*\),\(-\?[0-9]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' |
+    sed -n -e 's/.*Position: \(-\?[0-9]*\),\(-\?[0-9]*\).*/\1 \2/p' \
+      -e 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' |
     tr '\n' ' ' | sed 's/ $//'
 }
 
@@ -129,12 +134,14 @@ if bad:
 PY
 }
 
-# Takes screenshots until the window shows the expected frame (at most 5 s).
+# Takes screenshots until the window shows the expected frame (at most 5 s); the arguments
+# after the depth cut the 512x384 frame out of the screen.
 check_picture() {
-  local name=$1 depth=$2 crop=$3 message=""
+  local name=$1 depth=$2 message=""
+  shift 2
   for _ in $(seq 25); do
     import -window root "$work/root.png"
-    convert "$work/root.png" $crop +repage "$work/$name.png"
+    convert "$work/root.png" "$@" +repage "$work/$name.png"
     if message=$(frame_matches "$work/$name.png" "$depth" 2>&1); then
       cp "$work/root.png" "${TOLVEK_SCREENSHOTS:-$work}/$name.png" 2>/dev/null || true
       return 0
@@ -220,7 +227,7 @@ for depth in 24 16; do
 
   if start_program "$windowed_program"; then
     [ "$(geometry)" = "256 192 512 384" ] || fail "windowed-$depth: window at $(geometry)"
-    check_picture "windowed-$depth" "$depth" "-crop 512x384+256+192"
+    check_picture "windowed-$depth" "$depth" -crop 512x384+256+192
     check_zoom "windowed-$depth"
     check_marks_and_escape "windowed-$depth"
   fi
@@ -230,7 +237,7 @@ for depth in 24 16; do
 
   # Xvfb has no 512x384 mode: the picture fills the 1024x768 screen at twice its size.
   if start_program "$fullscreen_program"; then
-    check_picture "fullscreen-$depth" "$depth" "-sample 512x384"
+    check_picture "fullscreen-$depth" "$depth" -sample 512x384
     check_marks_and_escape "fullscreen-$depth"
   fi
   if start_program "$fullscreen_program"; then
@@ -251,8 +258,12 @@ for program in "$fullscreen_program" "$windowed_program"; do
 done
 
 # Each program carries only its own display layer.
-nm -C "$windowed_program" | grep -q 'fullscreen::' && fail "demo_windowed links the full-screen layer"
-nm -C "$fullscreen_program" | grep -q 'windowed::' && fail "demo_fullscreen links the windowed layer"
+if nm -C "$windowed_program" | grep -q 'fullscreen::'; then
+  fail "demo_windowed links the full-screen layer"
+fi
+if nm -C "$fullscreen_program" | grep -q 'windowed::'; then
+  fail "demo_fullscreen links the windowed layer"
+fi
 
 [ "$failures" = 0 ] && echo "programs: all checks passed"
 exit $((failures > 0))
