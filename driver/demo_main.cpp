@@ -1,6 +1,7 @@
 #include "driver/demo_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
@@ -15,6 +16,9 @@ int demo_main(const DisplayLayer& layer) {
     return 1;
   }
   quit_setup({release_show_images, layer.close_display});
+  // Start-up failures end the process from inside the loaders; the screen is given back on
+  // every way out (closing twice is harmless).
+  std::atexit(layer.close_display);
   build_show_data();
 
   // The intro frame: the only one before the clock starts, and the first chance to quit.

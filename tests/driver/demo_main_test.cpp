@@ -139,7 +139,7 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
 }
 
 // A missing intro picture, or one with more pixels than the work area it is copied into, ends
-// the start-up with one line naming the file, and exit code 1.
+// the start-up with one line naming the file, and exit code 1; the full screen is given back.
 TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
   struct Case {
     int width, height;  // 0: no file
@@ -156,9 +156,13 @@ TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
         {
           if (chdir(dir.c_str()) != 0) std::abort();
           reset();
-          demo_main(windowed::display_layer);
+          // Runs after the program's own exit handlers.
+          std::atexit([] {
+            std::fprintf(stderr, "\nscreen: mode %d\n", memory_display_record().mode_bits);
+          });
+          demo_main(fullscreen::display_layer);
         },
-        testing::ExitedWithCode(1), c.message);
+        testing::ExitedWithCode(1), std::string(c.message) + ".*\nscreen: mode 0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / TIMING_LOG));
     std::filesystem::remove_all(dir);
   }
