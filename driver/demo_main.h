@@ -1,0 +1,18 @@
+// The spine of both programs: start-up, the frame loop that runs the show for 243 seconds of
+// demo time, and the end through the quit sequence.
+#pragma once
+
+#include "platform/present.h"
+
+inline constexpr float SHOW_LENGTH = 243.0f;
+
+// Runs the show on `layer`; returns 1 when the display cannot be opened. A quit key or the end
+// of the show ends the process with code 0 without returning.
+int demo_main(const DisplayLayer& layer);
+
+// One pass after another while the demo time is below SHOW_LENGTH: clock update, scene step,
+// time mark, letterbox copy, present. The last pass runs at or past SHOW_LENGTH.
+void run_frame_loop(const DisplayLayer& layer);
+
+// Stores the demo time of a requested mark, if there is room; clears the request either way.
+void record_time_mark(float time);

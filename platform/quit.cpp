@@ -1,0 +1,44 @@
+#include "platform/quit.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+TimeMarks time_marks;
+
+namespace {
+QuitSteps quit_steps;
+}
+
+void quit_setup(const QuitSteps& steps) { quit_steps = steps; }
+
+void quit_sequence() {
+  if (quit_steps.release_images != nullptr) quit_steps.release_images();
+  if (quit_steps.close_display != nullptr) quit_steps.close_display();
+  clock_counters.quit_process = static_cast<int32_t>(std::clock());
+  const std::string error = write_timing_log(TIMING_LOG, clock_counters, time_marks);
+  // The show itself ended normally; a log that cannot be written is reported, not fatal.
+  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+std::string write_timing_log(const char* path, const ClockCounters& counters,
+                             const TimeMarks& marks) {
+  FILE* file = std::fopen(path, "w");
+  if (file == nullptr) return std::string(path) + ": cannot write: " + std::strerror(errno);
+  std::fprintf(file, "clock updates: %d\n", static_cast<int>(counters.updates));
+  std::fprintf(file, "process clock at start: %d (%ld per second)\n",
+               static_cast<int>(counters.start_process), static_cast<long>(CLOCKS_PER_SEC));
+  std::fprintf(file, "process clock at quit: %d\n", static_cast<int>(counters.quit_process));
+  for (int i = 0; i < marks.count && i < MAX_TIME_MARKS; ++i) {
+    std::fprintf(file, "time mark %d: %.6f s\n", i + 1, static_cast<double>(marks.times[i]));
+  }
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    return std::string(path) + ": cannot write: " + std::strerror(errno);
+  }
+  return {};
+}

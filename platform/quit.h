@@ -1,0 +1,41 @@
+// The quit sequence that ends the show (Escape, window close, or the end of the timeline), and
+// the timing log it leaves behind.
+#pragma once
+
+#include <string>
+
+#include "platform/demo_clock.h"
+
+// Room for time marks; marks past the last slot are ignored.
+inline constexpr int MAX_TIME_MARKS = 616;
+
+// Demo times at which Space or Up-arrow was pressed, one per frame at most.
+struct TimeMarks {
+  float times[MAX_TIME_MARKS] = {};
+  int count = 0;
+};
+
+extern TimeMarks time_marks;
+
+// The name of the timing log, written in the working directory.
+inline constexpr const char* TIMING_LOG = "tvtimer.txt";
+
+// The steps that belong to the program rather than to the platform: releasing every image
+// made at start-up and closing the display layer in use.
+struct QuitSteps {
+  void (*release_images)() = nullptr;
+  void (*close_display)() = nullptr;
+};
+
+// Called once at start-up, before any quit key can arrive.
+void quit_setup(const QuitSteps& steps);
+
+// Releases the images, closes the display, takes the quit reading of the process clock,
+// writes the timing log and ends the process with exit code 0. Safe from inside a window
+// procedure: it runs between frames.
+[[noreturn]] void quit_sequence();
+
+// Writes the update count, the two process-clock readings and every time mark, one line each.
+// Returns an empty string, or one line naming the file and why it could not be written.
+std::string write_timing_log(const char* path, const ClockCounters& counters,
+                             const TimeMarks& marks);

@@ -1,0 +1,182 @@
+#include "driver/demo_main.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "driver/startup.h"
+#include "image/png_fixture.h"
+#include "platform/demo_clock.h"
+#include "platform/fullscreen/display_fullscreen.h"
+#include "platform/windowed/display_windowed.h"
+#include "tests/platform/display_test_support.h"
+
+using namespace display_test;
+
+namespace {
+
+// A clock that moves on by half a second at every reading.
+int64_t half_second_ticks = 0;
+int64_t half_second_reader() { return half_second_ticks += 500'000'000; }
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A working directory holding data/images/introscreen.png of the given size.
+std::filesystem::path show_dir(const std::string& name, int width, int height) {
+  const std::filesystem::path dir = temp_dir(name);
+  std::filesystem::create_directories(dir / "data/images");
+  const png_fixture::Layout layout = {"intro", PNG_COLOR_TYPE_RGB, 8, false, false, width, height};
+  EXPECT_TRUE(png_fixture::write_png((dir / INTRO_PICTURE).string(), layout));
+  return dir;
+}
+
+class FrameLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset();
+    clock_install_reader(half_second_reader);
+    screen_image = gtex_create(FRAME_WIDTH, SCREEN_HEIGHT, 0);
+    back_image = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+  }
+  void TearDown() override {
+    windowed::close_display();
+    clock_install_reader(nullptr);
+    gtex_free(screen_image);
+    gtex_free(back_image);
+  }
+};
+
+// The loop runs until the demo time reaches 243 s, the last pass at 243.0 itself; each pass
+// presents the work area letterboxed, and several key presses in one frame make one mark,
+// holding the time of the frame that recorded it.
+TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
+  ASSERT_EQ(windowed::open_display("tolvek", WIDTH, HEIGHT), 1);
+  gtex_fill(back_image, 0x00123456);
+  for (int i = 0; i < 3; ++i) scripted_window_post(MSG_KEYDOWN, i == 1 ? VK_UP : VK_SPACE);
+  clock_start();
+  run_frame_loop(windowed::display_layer);
+
+  EXPECT_EQ(demo_clock.time, 243.0f);
+  EXPECT_EQ(clock_counters.updates, 486);
+  EXPECT_EQ(memory_display_record().presented, 486);
+  ASSERT_EQ(time_marks.count, 1);
+  EXPECT_EQ(time_marks.times[0], 1.0f);  // keys handled in pass 1, recorded in pass 2
+  EXPECT_EQ(mark_requested, 0);
+
+  const std::vector<uint8_t>& frame = memory_display_record().last_frame;
+  const auto pixel = [&](int y) {
+    uint32_t value;
+    std::memcpy(&value, &frame[(size_t(y) * WIDTH + 100) * 4], 4);
+    return value;
+  };
+  EXPECT_EQ(pixel(47), 0u);
+  EXPECT_EQ(pixel(48), 0x00123456u);
+  EXPECT_EQ(pixel(335), 0x00123456u);
+  EXPECT_EQ(pixel(336), 0u);
+}
+
+TEST(TimeMarks, MarksPastTheLastSlotAreIgnored) {
+  time_marks = TimeMarks{};
+  for (int i = 0; i < MAX_TIME_MARKS + 10; ++i) {
+    mark_requested = 1;
+    record_time_mark(float(i));
+    EXPECT_EQ(mark_requested, 0);
+  }
+  EXPECT_EQ(time_marks.count, MAX_TIME_MARKS);
+  EXPECT_EQ(time_marks.times[MAX_TIME_MARKS - 1], float(MAX_TIME_MARKS - 1));
+}
+
+TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {
+  for (const DisplayLayer* layer : {&fullscreen::display_layer, &windowed::display_layer}) {
+    MemoryDisplayConfig config;
+    config.create_fails = true;
+    reset(config);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(demo_main(*layer), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error initializing display!\n");
+  }
+  MemoryDisplayConfig palettised;
+  palettised.forced_format = PixelFormat{0, 8, 0, 0, 0};
+  reset(palettised);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(demo_main(fullscreen::display_layer), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error initializing display!\n");
+  // The mode it had switched to is given back before the program leaves.
+  EXPECT_EQ(memory_display_record().mode_bits, 0);
+}
+
+// The whole run: the show ends by itself with code 0 and a full log; Escape waiting in the
+// queue during loading quits at the intro frame, before the clock ever ran.
+TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
+  struct Case {
+    bool escape;
+    const char* log_line;
+  } cases[] = {{false, "clock updates: 486\n"}, {true, "clock updates: 0\n"}};
+  for (const Case& c : cases) {
+    const std::filesystem::path dir = show_dir("demo_main_end", 512, 288);
+    EXPECT_EXIT(
+        {
+          if (chdir(dir.c_str()) != 0) std::abort();
+          reset();
+          clock_counters = ClockCounters{};  // as in a freshly started program
+          if (c.escape) scripted_window_post(MSG_KEYDOWN, VK_ESCAPE);
+          clock_install_reader(half_second_reader);
+          demo_main(windowed::display_layer);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_NE(read_text(dir / TIMING_LOG).find(c.log_line), std::string::npos);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A missing intro picture, or one with more pixels than the work area it is copied into, ends
+// the start-up with one line naming the file, and exit code 1; the full screen is given back.
+TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
+  struct Case {
+    int width, height;  // 0: no file
+    const char* message;
+  } cases[] = {
+      {0, 0, "data/images/introscreen.png: "},
+      {513, 288, "data/images/introscreen.png: picture is 513x288, more pixels than the 512x288"},
+      {512, 289, "data/images/introscreen.png: picture is 512x289"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path dir =
+        c.width > 0 ? show_dir("demo_main_intro", c.width, c.height) : temp_dir("demo_main_intro");
+    EXPECT_EXIT(
+        {
+          if (chdir(dir.c_str()) != 0) std::abort();
+          reset();
+          // Runs after the program's own exit handlers.
+          std::atexit([] {
+            std::fprintf(stderr, "\nscreen: mode %d\n", memory_display_record().mode_bits);
+          });
+          demo_main(fullscreen::display_layer);
+        },
+        testing::ExitedWithCode(1), std::string(c.message) + ".*\nscreen: mode 0\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / TIMING_LOG));
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(IntroPicture, MayHoldAsManyPixelsAsTheWorkArea) {
+  Image picture;
+  for (const auto& [width, height, fits] : {std::tuple{512, 288, true}, std::tuple{256, 576, true},
+                                            std::tuple{1, 1, true}, std::tuple{512, 289, false}}) {
+    picture.width = width;
+    picture.height = height;
+    picture.count = width * height;
+    EXPECT_EQ(intro_picture_error("intro.png", picture).empty(), fits) << width << "x" << height;
+  }
+}
+
+}  // namespace

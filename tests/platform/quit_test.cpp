@@ -1,0 +1,75 @@
+#include "platform/quit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/display_test_support.h"
+
+namespace {
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(TimingLog, OneLinePerCounterAndPerMark) {
+  const std::filesystem::path dir = display_test::temp_dir("timing_log");
+  ClockCounters counters;
+  counters.updates = 4321;
+  counters.start_process = 1000;
+  counters.quit_process = 250000;
+  TimeMarks marks;
+  marks.times[0] = 1.25f;
+  marks.times[1] = 242.5f;
+  marks.count = 2;
+  const std::filesystem::path path = dir / "tvtimer.txt";
+  EXPECT_EQ(write_timing_log(path.c_str(), counters, marks), "");
+  const std::string text = read_text(path);
+  EXPECT_NE(text.find("clock updates: 4321\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("process clock at start: 1000 ("), std::string::npos) << text;
+  EXPECT_NE(text.find("process clock at quit: 250000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("time mark 1: 1.250000 s\ntime mark 2: 242.500000 s\n"), std::string::npos)
+      << text;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TimingLog, UnwritablePathIsNamedInTheError) {
+  const std::string error =
+      write_timing_log("/nonexistent-dir/tvtimer.txt", ClockCounters{}, TimeMarks{});
+  EXPECT_EQ(error.rfind("/nonexistent-dir/tvtimer.txt: cannot write: ", 0), 0u) << error;
+}
+
+// The quit sequence runs the program's steps in order, then writes the log and exits with 0;
+// a log it cannot write is reported on standard error without changing the exit code.
+TEST(QuitSequence, ReleasesClosesWritesTheLogAndExitsZero) {
+  const std::filesystem::path dir = display_test::temp_dir("quit_sequence");
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.c_str()) != 0) std::abort();
+        time_marks.count = 1;
+        time_marks.times[0] = 3.5f;
+        quit_setup(
+            {[] { std::fprintf(stderr, "released "); }, [] { std::fprintf(stderr, "closed\n"); }});
+        quit_sequence();
+      },
+      testing::ExitedWithCode(0), "released closed");
+  EXPECT_NE(read_text(dir / TIMING_LOG).find("time mark 1: 3.500000 s"), std::string::npos);
+
+  std::filesystem::remove(dir / TIMING_LOG);
+  std::filesystem::create_directory(dir / TIMING_LOG);  // a directory where the log should go
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.c_str()) != 0) std::abort();
+        quit_setup({});
+        quit_sequence();
+      },
+      testing::ExitedWithCode(0), "tvtimer.txt: cannot write: Is a directory");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
