@@ -6,6 +6,7 @@
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
 #include "platform/demo_clock.h"
+#include "platform/display_library.h"
 #include "platform/quit.h"
 
 int demo_main(const DisplayLayer& layer) {
@@ -13,6 +14,7 @@ int demo_main(const DisplayLayer& layer) {
     // Whatever open_display obtained (a mode switch, a window) is given back before leaving.
     layer.close_display();
     std::printf("Error initializing display!\n");
+    if (display_failure()[0] != '\0') std::fprintf(stderr, "tolvek: %s\n", display_failure());
     return 1;
   }
   quit_setup({release_show_images, layer.close_display});

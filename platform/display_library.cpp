@@ -1,7 +1,16 @@
 #include "platform/display_library.h"
 
+#include <cstdio>
+
 namespace {
 const DisplayLibrary* installed_library = &display_library_sdl;
+char failure_reason[256] = "";
+}  // namespace
+
+const char* display_failure() { return failure_reason; }
+
+void display_failure_set(const char* reason) {
+  std::snprintf(failure_reason, sizeof failure_reason, "%s", reason);
 }
 
 const DisplayLibrary& display_library_load() { return *installed_library; }

@@ -105,6 +105,11 @@ struct DisplayLibrary {
 extern const DisplayLibrary display_library_sdl;
 extern const DisplayLibrary display_library_memory;
 
+// Why the display could not be opened, for a line after "Error initializing display!"; empty
+// when no backend gave a reason. Backends record the reason of their latest failed operation.
+const char* display_failure();
+void display_failure_set(const char* reason);
+
 // The library the display layers load: the SDL one unless another was installed.
 const DisplayLibrary& display_library_load();
 

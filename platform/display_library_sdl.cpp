@@ -4,6 +4,8 @@
 // kept where the screen has no mode of the requested size) and presents it with vsync.
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/display_library.h"
 #include "platform/window_system_sdl.h"
 
@@ -28,6 +30,12 @@ struct SdlDisplay {
 };
 
 SdlDisplay display;
+
+// Records which SDL call failed and SDL's reason, for the message of a display that cannot open.
+int sdl_failed(const char* call) {
+  display_failure_set((std::string(call) + ": " + SDL_GetError()).c_str());
+  return DISPLAY_FAILED;
+}
 
 // Bits each pixel takes in memory (SDL counts the padding byte of XRGB out, a surface doesn't).
 int storage_bits(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
@@ -57,7 +65,7 @@ int sdl_set_display_mode(int width, int height, int bits) {
   SDL_Window* window = sdl_window();
   if (display.cooperative_level != COOP_EXCLUSIVE_FULLSCREEN) return DISPLAY_FAILED;
   const int index = SDL_GetWindowDisplayIndex(window);
-  if (index < 0) return DISPLAY_FAILED;
+  if (index < 0) return sdl_failed("SDL_GetWindowDisplayIndex");
   SDL_DisplayMode mode;
   bool found = false;
   for (int i = 0; i < SDL_GetNumDisplayModes(index) && !found; ++i) {
@@ -67,16 +75,21 @@ int sdl_set_display_mode(int width, int height, int bits) {
   if (found) {
     if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-      return DISPLAY_FAILED;
+      return sdl_failed("SDL_SetWindowFullscreen");
     }
   } else {
-    if (SDL_GetDesktopDisplayMode(index, &mode) != 0 || storage_bits(mode.format) != bits) {
+    if (SDL_GetDesktopDisplayMode(index, &mode) != 0)
+      return sdl_failed("SDL_GetDesktopDisplayMode");
+    if (storage_bits(mode.format) != bits) {
+      display_failure_set(("the screen has no mode of " + std::to_string(bits) + " bits").c_str());
       return DISPLAY_FAILED;
     }
     // Covers the screen by itself too, for X servers without a window manager to ask.
     SDL_SetWindowPosition(window, 0, 0);
     SDL_SetWindowSize(window, mode.w, mode.h);
-    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return DISPLAY_FAILED;
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      return sdl_failed("SDL_SetWindowFullscreen");
+    }
   }
   // The exclusive mode takes the whole screen: the window appears with it and gets the focus.
   SDL_ShowWindow(window);
@@ -111,19 +124,21 @@ int sdl_create_surface(const SurfaceDesc& desc, SurfaceId* surface) {
     const bool chain = (desc.caps & SURFACE_FLIP) != 0;
     if (chain && (!display.mode_set || desc.back_buffer_count < 1)) return DISPLAY_FAILED;
     display.renderer = SDL_CreateRenderer(sdl_window(), -1, chain ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (display.renderer == nullptr) return DISPLAY_FAILED;
+    if (display.renderer == nullptr) return sdl_failed("SDL_CreateRenderer");
     if (chain) {
       // Scales the mode's picture to the screen, with black bars where the shapes differ.
       SDL_RenderSetLogicalSize(display.renderer, display.mode_width, display.mode_height);
-      if (!create_texture(display.mode_width, display.mode_height)) return DISPLAY_FAILED;
+      if (!create_texture(display.mode_width, display.mode_height)) {
+        return sdl_failed("SDL_CreateTexture");
+      }
     }
     display.chain = chain;
     *surface = PRIMARY;
     return DISPLAY_OK;
   }
   if ((desc.caps & SURFACE_OFFSCREEN) && display.renderer != nullptr &&
-      display.texture == nullptr && desc.width > 0 && desc.height > 0 &&
-      create_texture(desc.width, desc.height)) {
+      display.texture == nullptr && desc.width > 0 && desc.height > 0) {
+    if (!create_texture(desc.width, desc.height)) return sdl_failed("SDL_CreateTexture");
     *surface = TEXTURE;
     return DISPLAY_OK;
   }
@@ -140,7 +155,7 @@ int sdl_get_attached_surface(SurfaceId surface, uint32_t caps, SurfaceId* attach
 int sdl_get_pixel_format(SurfaceId surface, PixelFormat* format) {
   if (surface != PRIMARY && surface != TEXTURE) return DISPLAY_FAILED;
   const Uint32 pixel_format = screen_format();
-  if (pixel_format == SDL_PIXELFORMAT_UNKNOWN) return DISPLAY_FAILED;
+  if (pixel_format == SDL_PIXELFORMAT_UNKNOWN) return sdl_failed("SDL_GetWindowPixelFormat");
   *format = PixelFormat{};
   format->bits = storage_bits(pixel_format);
   if (SDL_ISPIXELFORMAT_INDEXED(pixel_format) || SDL_ISPIXELFORMAT_FOURCC(pixel_format)) {

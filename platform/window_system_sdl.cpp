@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/display_library.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -28,6 +30,8 @@ bool sdl_create_window(const char* title, uint32_t style, int x, int y, int widt
   const int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
   window = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
   if (window == nullptr) window = SDL_CreateWindow(title, x, y, w, h, flags);
+  if (window == nullptr)
+    display_failure_set((std::string("SDL_CreateWindow: ") + SDL_GetError()).c_str());
   return window != nullptr;
 }
 
@@ -181,7 +185,10 @@ SDL_Window* sdl_window() { return window; }
 
 bool sdl_video_start() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    display_failure_set((std::string("SDL video: ") + SDL_GetError()).c_str());
+    return false;
+  }
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool fallback =
@@ -189,6 +196,8 @@ bool sdl_video_start() {
       ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
        (chosen == nullptr || chosen[0] == '\0'));
   if (fallback) {
+    display_failure_set(
+        "no display to open a window on (SDL found none; set SDL_VIDEODRIVER to choose one)");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }

@@ -40,7 +40,8 @@ struct DepthCase {
 TEST_F(Fullscreen, TakesTheDeepestAcceptedDepthAndItsConverter) {
   const DepthCase cases[] = {
       {{32, 24, 16}, 32, convert_copy32},
-      {{24, 16}, 24, convert_pack24_sse2},  // 32 refused, 24 accepted
+      // 32 refused, 24 accepted: pack 24 (its SSSE3 or SSE2 version, as the processor allows)
+      {{24, 16}, 24, select_pixel_converter(24, 0xFF0000, 0x00FF00, 0x0000FF)},
       {{16}, 16, convert_565_sse2},
   };
   for (const DepthCase& c : cases) {

@@ -39,7 +39,8 @@ TEST_F(Windowed, DesktopFormatChoosesTheConverter) {
     PixelConverter converter;
   } cases[] = {
       {{PIXEL_FORMAT_RGB, 32, 0xFF0000, 0x00FF00, 0x0000FF}, convert_copy32},
-      {{PIXEL_FORMAT_RGB, 24, 0x0000FF, 0x00FF00, 0xFF0000}, convert_pack24_swapped_sse2},
+      {{PIXEL_FORMAT_RGB, 24, 0x0000FF, 0x00FF00, 0xFF0000},
+       select_pixel_converter(24, 0x0000FF, 0x00FF00, 0xFF0000)},  // pack 24 swapped
       {{PIXEL_FORMAT_RGB, 16, 0xF800, 0x07E0, 0x001F}, convert_565_sse2},
       {{PIXEL_FORMAT_RGB, 16, 0x7C00, 0x03E0, 0x001F}, convert_555_sse2},
       {{0, 8, 0, 0, 0}, nullptr},  // palettised desktop

@@ -67,10 +67,12 @@ stop_xvfb() {
   fi
 }
 
-# Starts a program in the working directory and waits for its window; sets window.
+# Starts a program in the working directory and waits for its window; sets window. The X11
+# driver is named so that SDL does not probe for Wayland first: on a loaded machine that probe
+# has been seen to end in SDL's invisible fallback driver instead of the X server.
 start_program() {
   rm -f "$work/run/tvtimer.txt"
-  (cd "$work/run" && exec "$1" >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work/run" && SDL_VIDEODRIVER=x11 exec "$1" >"$work/stdout" 2>"$work/stderr") &
   program_pid=$!
   window=""
   for _ in $(seq 100); do
