@@ -174,6 +174,10 @@ SoundError open_decoder(SoundStream& stream, const char* path) {
   if (mpg123_getformat(stream.decoder, &rate, &channels, &encoding) != MPG123_OK) {
     return SOUND_ERR_FILE_FORMAT;
   }
+  // One format for the whole stream, the one the output opens with: a file whose later frames
+  // change rate or channel count is converted by the decoder rather than played garbled.
+  mpg123_format_none(stream.decoder);
+  mpg123_format(stream.decoder, rate, channels, MPG123_ENC_SIGNED_16);
   stream.path = path;
   stream.rate = static_cast<int>(rate);
   stream.channels = channels;

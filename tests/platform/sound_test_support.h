@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +17,20 @@
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // parameterised names hold a slash
     dir_ = std::filesystem::temp_directory_path() /
-           ("tolvek_sound_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tolvek_sound_" + std::to_string(getpid()) + "_" + test);
     std::filesystem::create_directories(dir_);
     use_driver("dummy");
   }
 
+  // The library is closed and SDL's audio settings cleared, so no later test inherits them.
   void TearDown() override {
     sound_close();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+      unsetenv(name);
+    }
     std::filesystem::remove_all(dir_);
   }
 
