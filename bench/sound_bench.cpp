@@ -22,15 +22,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double FIXTURE_SECONDS = 3.0;
 
-// Three seconds of stereo sweep at 44.1 kHz, written once per run.
+// Three seconds of stereo sweep at 44.1 kHz, written once per run and removed at exit.
+struct FixtureFile {
+  std::string path = "/tmp/tolvek_sound_bench_" + std::to_string(getpid()) + ".mp3";
+  FixtureFile() {
+    if (!write_sweep_mp3(path, 44100, 2, FIXTURE_SECONDS)) std::abort();
+  }
+  ~FixtureFile() { std::remove(path.c_str()); }
+};
+
 const std::string& fixture_mp3() {
-  static const std::string path = [] {
-    std::string file = "/tmp/tolvek_sound_bench_" + std::to_string(getpid()) + ".mp3";
-    if (!write_sweep_mp3(file, 44100, 2, FIXTURE_SECONDS)) std::abort();
-    std::atexit([] { std::remove(fixture_mp3().c_str()); });
-    return file;
-  }();
-  return path;
+  static const FixtureFile fixture;
+  return fixture.path;
 }
 
 double process_cpu_seconds() {
