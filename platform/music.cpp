@@ -94,7 +94,7 @@ void music_fail(const char* subject, const std::string& text) {
 
 void music_init() {
   const std::string text = music_try_init();
-  if (!text.empty()) music_fail("sound output", text);
+  if (!text.empty()) music_fail("sound library", text);
 }
 
 void music_play(const char* path) {

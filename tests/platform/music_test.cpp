@@ -123,7 +123,7 @@ TEST_F(MusicTest, FailuresExitWithCodeOneAndOneLineOnStandardError) {
         use_driver("no_such_audio_driver");
         music_init();
       },
-      ::testing::ExitedWithCode(1), "sound output: Error initializing output device.\n");
+      ::testing::ExitedWithCode(1), "sound library: Error initializing output device.\n");
   EXPECT_EXIT(
       {
         no_display();
