@@ -1,0 +1,103 @@
+#include "platform/music.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sound_library.h"
+
+namespace {
+
+// The stream stays open until the process ends; nothing reads it after start-up.
+SoundStream* music_stream = nullptr;
+
+constexpr const char* ERROR_TEXTS[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+
+// The text of the library's last failure with its line break, after which the library is
+// closed; the error is read first, as closing may not keep it.
+std::string library_failure() {
+  std::string text = music_error_text(static_cast<unsigned>(sound_get_error()));
+  text += '\n';
+  sound_close();
+  return text;
+}
+
+}  // namespace
+
+const char* music_error_text(unsigned code) {
+  constexpr unsigned count = sizeof(ERROR_TEXTS) / sizeof(ERROR_TEXTS[0]);
+  return code < count ? ERROR_TEXTS[code] : "Unknown error";
+}
+
+std::string music_version_text(float version) {
+  if (version >= MUSIC_MIN_VERSION) return {};
+  char text[64];
+  std::snprintf(text, sizeof(text), "Wrong DLL version!\nShould be %.02f\n",
+                static_cast<double>(MUSIC_MIN_VERSION));
+  return text;
+}
+
+std::string music_try_init() {
+  // A library that is too old is left as it is: nothing of it has been started.
+  std::string text = music_version_text(sound_get_version());
+  if (!text.empty()) return text;
+  sound_set_driver(0);
+  if (!sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS)) return library_failure();
+  sound_stream_set_buffer_size(1000);
+  return {};
+}
+
+std::string music_try_play(const char* path) {
+  music_stream = sound_stream_open_file(path, SOUND_LOOP_NORMAL | SOUND_2D | SOUND_MPEGACCURATE, 0);
+  if (music_stream == nullptr) return library_failure();
+  // A stream that cannot start is a failure too: the show would otherwise run silent.
+  if (sound_stream_play(SOUND_FREE, music_stream) < 0) {
+    music_stream = nullptr;
+    return library_failure();
+  }
+  return {};
+}
+
+void music_fail(const char* subject, const std::string& text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr) != 0) {
+    // No display to show the box: the same text as one line on standard error.
+    std::string line = text;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    for (char& c : line) {
+      if (c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "%s: %s\n", subject, line.c_str());
+  }
+  std::exit(1);
+}
+
+void music_init() {
+  const std::string text = music_try_init();
+  if (!text.empty()) music_fail("sound library", text);
+}
+
+void music_play(const char* path) {
+  const std::string text = music_try_play(path);
+  if (!text.empty()) music_fail(path, text);
+}
