@@ -81,7 +81,8 @@ int video_clock_advance(VideoClock& clock, uint32_t now, uint32_t again, int32_t
                         int32_t msPerFrame) {
   int64_t played = int64_t(clock.clock) + uint32_t(now - clock.previousTick);
   clock.previousTick = again;
-  int64_t frame = msPerFrame > 0 ? played / msPerFrame : 0;
+  // Without a frame duration (no clip) the clock stays at frame 0.
+  int64_t frame = msPerFrame > 0 ? played / msPerFrame : frameCount;
   if (frame >= frameCount) {
     frame = 0;
     played = 0;

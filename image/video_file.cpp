@@ -221,6 +221,8 @@ VideoStream* video_stream_open(const char* path, std::string& error) {
     video_stream_close(video);
     return nullptr;
   };
+  // Codec warnings about damaged data the decoders repair would only clutter standard error.
+  av_log_set_level(AV_LOG_ERROR);
   VideoStream* video = new VideoStream;
   if (const int err = avformat_open_input(&video->format, path, nullptr, nullptr); err < 0) {
     return fail(video, "cannot open video file: " + av_error(err));
