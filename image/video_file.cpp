@@ -105,8 +105,8 @@ AVPixelFormat plain_format(int format) {
 // Makes sure the scaler converts frames like decoder->frame to BGR at the stream's size.
 bool prepare_scaler(FrameDecoder& decoder) {
   const AVFrame* frame = decoder.frame;
-  const int full_range = plain_format(frame->format) != frame->format ||
-                         frame->color_range == AVCOL_RANGE_JPEG;
+  const int full_range =
+      plain_format(frame->format) != frame->format || frame->color_range == AVCOL_RANGE_JPEG;
   if (decoder.scaler != nullptr && decoder.scaler_width == frame->width &&
       decoder.scaler_height == frame->height && decoder.scaler_format == frame->format &&
       decoder.scaler_full_range == full_range && decoder.scaler_colorspace == frame->colorspace) {
@@ -114,9 +114,9 @@ bool prepare_scaler(FrameDecoder& decoder) {
   }
   sws_freeContext(decoder.scaler);
   const VideoStreamInfo& info = decoder.stream->info;
-  decoder.scaler = sws_getContext(frame->width, frame->height, plain_format(frame->format),
-                                  info.right, info.bottom, AV_PIX_FMT_BGR24, SWS_BILINEAR,
-                                  nullptr, nullptr, nullptr);
+  decoder.scaler =
+      sws_getContext(frame->width, frame->height, plain_format(frame->format), info.right,
+                     info.bottom, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (decoder.scaler == nullptr) return false;
   // RGB sources have no YUV details; the call then fails harmlessly and is not checked.
   sws_setColorspaceDetails(decoder.scaler, sws_getCoefficients(frame->colorspace), full_range,
@@ -136,8 +136,8 @@ bool convert_frame(FrameDecoder& decoder) {
   const int height = decoder.stream->info.bottom;
   uint8_t* planes[4] = {decoder.rgb, nullptr, nullptr, nullptr};
   int strides[4] = {decoder.rgb_stride, 0, 0, 0};
-  sws_scale(decoder.scaler, decoder.frame->data, decoder.frame->linesize, 0,
-            decoder.frame->height, planes, strides);
+  sws_scale(decoder.scaler, decoder.frame->data, decoder.frame->linesize, 0, decoder.frame->height,
+            planes, strides);
   const int row_bytes = bitmap_row_bytes(width);
   uint8_t* rows = decoder.bitmap.data() + sizeof(BitmapInfoHeader);
   for (int y = 0; y < height; ++y) {
@@ -200,8 +200,8 @@ bool decode_until(FrameDecoder& decoder, int32_t index) {
     if (got < 0) return false;
     // Without a timestamp the frame is taken to follow the previous one.
     const int64_t timestamp = decoder.frame->best_effort_timestamp;
-    const int64_t at = timestamp == AV_NOPTS_VALUE ? decoder.position + 1
-                                                   : frame_index(video, timestamp);
+    const int64_t at =
+        timestamp == AV_NOPTS_VALUE ? decoder.position + 1 : frame_index(video, timestamp);
     decoder.position = static_cast<int32_t>(at < INT32_MAX ? at : INT32_MAX);
     if (at >= index) {
       const bool converted = convert_frame(decoder);
@@ -239,8 +239,8 @@ VideoStream* video_stream_open(const char* path, std::string& error) {
   const int width = video->stream->codecpar->width;
   const int height = video->stream->codecpar->height;
   if (width <= 0 || height <= 0 || int64_t(width) * height > MAX_FRAME_PIXELS) {
-    return fail(video, "unusable frame size " + std::to_string(width) + "x" +
-                           std::to_string(height));
+    return fail(video,
+                "unusable frame size " + std::to_string(width) + "x" + std::to_string(height));
   }
   video->rate = stream_rate(video->stream);
   video->start = video->stream->start_time == AV_NOPTS_VALUE ? 0 : video->stream->start_time;
@@ -276,7 +276,8 @@ FrameDecoder* video_decoder_open(VideoStream* stream, std::string& error) {
   }
   decoder->codec->pkt_timebase = stream->stream->time_base;
   if (const int err = avcodec_open2(decoder->codec, codec, nullptr); err < 0) {
-    return fail(decoder, std::string("cannot open the ") + codec->name + " decoder: " + av_error(err));
+    return fail(decoder,
+                std::string("cannot open the ") + codec->name + " decoder: " + av_error(err));
   }
   const int width = stream->info.right;
   const int height = stream->info.bottom;
@@ -285,8 +286,8 @@ FrameDecoder* video_decoder_open(VideoStream* stream, std::string& error) {
   const size_t image_bytes = size_t(bitmap_row_bytes(width)) * height;
   decoder->bitmap.assign(sizeof(BitmapInfoHeader) + image_bytes, 0);
   if (decoder->rgb == nullptr) return fail(decoder, "out of memory");
-  const BitmapInfoHeader header{sizeof(BitmapInfoHeader), width, height, 1, 24, 0,
-                                static_cast<uint32_t>(image_bytes), 0, 0, 0, 0};
+  const BitmapInfoHeader header{sizeof(BitmapInfoHeader),           width, height, 1, 24, 0,
+                                static_cast<uint32_t>(image_bytes), 0,     0,      0, 0};
   std::memcpy(decoder->bitmap.data(), &header, sizeof header);
   return decoder;
 }

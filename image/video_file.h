@@ -12,13 +12,13 @@
 
 // The header in front of every decoded frame, laid out as a device-independent bitmap's.
 struct BitmapInfoHeader {
-  uint32_t size;        // bytes of this header: 40
-  int32_t width;        // pixels per row
-  int32_t height;       // rows; positive, so the rows run bottom-up
-  uint16_t planes;      // 1
-  uint16_t bitCount;    // 24
-  uint32_t compression; // 0: uncompressed
-  uint32_t sizeImage;   // bytes of the padded rows
+  uint32_t size;         // bytes of this header: 40
+  int32_t width;         // pixels per row
+  int32_t height;        // rows; positive, so the rows run bottom-up
+  uint16_t planes;       // 1
+  uint16_t bitCount;     // 24
+  uint32_t compression;  // 0: uncompressed
+  uint32_t sizeImage;    // bytes of the padded rows
   int32_t xPelsPerMeter;
   int32_t yPelsPerMeter;
   uint32_t colorsUsed;  // colour-table entries after the header

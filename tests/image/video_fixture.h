@@ -30,8 +30,8 @@ struct Clip {
 };
 
 // Frame `frame`'s pixel (x, y), rows top to bottom, as 0x00RRGGBB: red rises to the right,
-// green downwards, and blue steps by 18 a frame (repeating after 12), so both the orientation and the frame can be
-// read back even through lossy codecs.
+// green downwards, and blue steps by 18 a frame (repeating after 12), so both the orientation and
+// the frame can be read back even through lossy codecs.
 inline uint32_t picture(const Clip& clip, int x, int y, int frame) {
   const uint32_t red = 60 + 150 * x / (clip.width > 1 ? clip.width - 1 : 1);
   const uint32_t green = 60 + 150 * y / (clip.height > 1 ? clip.height - 1 : 1);

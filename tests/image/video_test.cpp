@@ -81,9 +81,9 @@ bool all_equal(Image image, uint32_t value) {
 class Video : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tolvek_video_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("tolvek_video_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -114,12 +114,9 @@ class Video : public testing::Test {
 
 const Clip clips[] = {
     // Rows of 21 and 18 bytes carry padding; rows of 24 bytes do not.
-    {"bgr24_odd", Codec::bgr24, 7, 5, 25, 6},
-    {"bgr24_even_padded", Codec::bgr24, 6, 4, 15, 8},
-    {"bgr24_unpadded", Codec::bgr24, 8, 3, 10, 3},
-    {"mjpeg_odd", Codec::mjpeg, 33, 17, 25, 6},
-    {"mjpeg_even", Codec::mjpeg, 32, 16, 12, 5},
-    {"mpeg4_gop4", Codec::mpeg4, 32, 32, 25, 10, 4},
+    {"bgr24_odd", Codec::bgr24, 7, 5, 25, 6},      {"bgr24_even_padded", Codec::bgr24, 6, 4, 15, 8},
+    {"bgr24_unpadded", Codec::bgr24, 8, 3, 10, 3}, {"mjpeg_odd", Codec::mjpeg, 33, 17, 25, 6},
+    {"mjpeg_even", Codec::mjpeg, 32, 16, 12, 5},   {"mpeg4_gop4", Codec::mpeg4, 32, 32, 25, 10, 4},
 };
 
 TEST_F(Video, ClipsPlayUprightAndMirroredFrameByFrame) {
