@@ -286,8 +286,17 @@ FrameDecoder* video_decoder_open(VideoStream* stream, std::string& error) {
   const size_t image_bytes = size_t(bitmap_row_bytes(width)) * height;
   decoder->bitmap.assign(sizeof(BitmapInfoHeader) + image_bytes, 0);
   if (decoder->rgb == nullptr) return fail(decoder, "out of memory");
-  const BitmapInfoHeader header{sizeof(BitmapInfoHeader),           width, height, 1, 24, 0,
-                                static_cast<uint32_t>(image_bytes), 0,     0,      0, 0};
+  const BitmapInfoHeader header{.size = sizeof(BitmapInfoHeader),
+                                .width = width,
+                                .height = height,
+                                .planes = 1,
+                                .bitCount = 24,
+                                .compression = 0,
+                                .sizeImage = static_cast<uint32_t>(image_bytes),
+                                .xPelsPerMeter = 0,
+                                .yPelsPerMeter = 0,
+                                .colorsUsed = 0,
+                                .colorsImportant = 0};
   std::memcpy(decoder->bitmap.data(), &header, sizeof header);
   return decoder;
 }

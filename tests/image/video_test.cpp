@@ -236,7 +236,13 @@ TEST_F(Video, TruncatedClipKeepsThePictureForLostFrames) {
 TEST(VideoConvert, SkipsColourTableAndRowPadding) {
   const uint32_t junk = 0xEEEEEEEE;
   std::vector<uint8_t> bytes(sizeof(BitmapInfoHeader) + 8 + 24, 0xEE);
-  const BitmapInfoHeader header{40, 3, 2, 1, 24, 0, 24, 0, 0, 2, 0};
+  BitmapInfoHeader header{};
+  header.size = 40;
+  header.width = 3;
+  header.height = 2;
+  header.planes = 1;
+  header.bitCount = 24;
+  header.colorsUsed = 2;
   std::copy_n(reinterpret_cast<const uint8_t*>(&header), sizeof header, bytes.begin());
   const uint8_t rows[2][9] = {{1, 2, 3, 4, 5, 6, 7, 8, 9},  // bottom row, blue green red
                               {10, 11, 12, 13, 14, 15, 16, 17, 18}};
