@@ -113,10 +113,12 @@ class Video : public testing::Test {
 };
 
 const Clip clips[] = {
-    // Rows of 21 and 18 bytes carry padding; rows of 24 bytes do not.
-    {"bgr24_odd", Codec::bgr24, 7, 5, 25, 6},      {"bgr24_even_padded", Codec::bgr24, 6, 4, 15, 8},
-    {"bgr24_unpadded", Codec::bgr24, 8, 3, 10, 3}, {"mjpeg_odd", Codec::mjpeg, 33, 17, 25, 6},
-    {"mjpeg_even", Codec::mjpeg, 32, 16, 12, 5},   {"mpeg4_gop4", Codec::mpeg4, 32, 32, 25, 10, 4},
+    {"bgr24_odd", Codec::bgr24, 7, 5, 25, 6},          // rows of 21 bytes and 3 of padding
+    {"bgr24_even_padded", Codec::bgr24, 6, 4, 15, 8},  // rows of 18 bytes and 2 of padding
+    {"bgr24_unpadded", Codec::bgr24, 8, 3, 10, 3},     // rows of 24 bytes
+    {"mjpeg_odd", Codec::mjpeg, 33, 17, 25, 6},        // a lone chroma column at the edge
+    {"mjpeg_even", Codec::mjpeg, 32, 16, 12, 5},       // 83.3 ms a frame
+    {"mpeg4_gop4", Codec::mpeg4, 32, 32, 25, 10, 4},   // predicted frames between key frames
 };
 
 TEST_F(Video, ClipsPlayUprightAndMirroredFrameByFrame) {
