@@ -103,16 +103,16 @@ constexpr float PI = 3.14159265f;
 
 }  // namespace
 
-// Sizes for the scenes' cameras: the sphere (radius 170, drawn at scale 0.4 with the eye
-// 320 units in front of it while it moves between z -40 and 0) fills about two thirds of the
-// frame's height; the torus (rings of 56 and 22, scale 0.7, eye about 143 units away at z
-// 40) turns freely with its nearest point 65 units short of the eye.
+// Sizes for the scenes' cameras: the sphere (radius 200, drawn at scale 0.4 with the eye at
+// z 320 while it moves between z -40 and 0) is about 200 rows across, with its front 120
+// units short of the eye; the torus (rings of 64 and 26, scale 0.7, eye at z 183, centre at
+// z 40) turns freely with its nearest point 53 units short of the eye.
 std::string write_meshes(const std::string& root) {
   std::error_code error;
   std::filesystem::create_directories(root + "/3d", error);
   if (error) return root + "/3d: cannot create: " + error.message();
 
-  constexpr float SPHERE_RADIUS = 170.0f;
+  constexpr float SPHERE_RADIUS = 200.0f;
   const Surface sphere =
       make_surface(32, 24, 2.0f, 1.0f, [&](float i, float j, float p[3], float n[3]) {
         const float phi = 2.0f * PI * i / 32.0f;
@@ -123,8 +123,8 @@ std::string write_meshes(const std::string& root) {
         for (int k = 0; k < 3; ++k) p[k] = SPHERE_RADIUS * n[k];
       });
 
-  constexpr float RING = 56.0f;
-  constexpr float TUBE = 22.0f;
+  constexpr float RING = 64.0f;
+  constexpr float TUBE = 26.0f;
   const Surface torus =
       make_surface(48, 20, 3.0f, 1.0f, [&](float i, float j, float p[3], float n[3]) {
         const float phi = 2.0f * PI * i / 48.0f;
