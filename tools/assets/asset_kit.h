@@ -3,6 +3,8 @@
 // do not depend on which groups ran before it.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "tools/assets/asset_paint.h"
@@ -17,3 +19,13 @@ std::string write_strips(const std::string& root);       // spritebuffer/: strip
 // channel exactly when the manifest says its scene blends it by alpha. Returns "" or
 // "<path>: <reason>".
 std::string save_picture(const std::string& root, const char* rel, const Canvas& canvas);
+
+// One picture of a group: where it goes and what paints it.
+struct PictureJob {
+  const char* rel;
+  Canvas (*paint)();
+};
+
+// Paints and saves each job in order; job k draws its random numbers from rand15 seeded with
+// seed + k. Returns "" or the first problem.
+std::string save_pictures(const std::string& root, std::span<const PictureJob> jobs, uint32_t seed);

@@ -28,6 +28,16 @@ struct Canvas {
 
 Canvas canvas_make(int width, int height, Color fill);
 
+// A canvas whose every pixel is fn(x, y), with x and y the pixel's column and row.
+template <typename Fn>
+Canvas paint_each(int width, int height, Fn fn) {
+  Canvas c = canvas_make(width, height, Color{});
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) c.at(x, y) = fn(static_cast<float>(x), static_cast<float>(y));
+  }
+  return c;
+}
+
 // Per-pixel coverage 0..1 (text, shapes), composited onto a canvas with a colour.
 struct Mask {
   int width = 0;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/rand15.h"
 #include "tools/assets/asset_kit.h"
 #include "tools/assets/asset_text.h"
 
@@ -55,13 +54,10 @@ Canvas paint_bg4() {
 
 // The metaballs' stage: a dark teal backdrop with a glowing floor grid in perspective.
 Canvas paint_metaballs() {
-  Canvas c = canvas_make(W, H, hex(0));
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      const float d = std::hypot((x - 256.0f) / 300.0f, (y - 120.0f) / 220.0f);
-      c.at(x, y) = mix(hex(0x0F3A44), hex(0x020809), std::min(1.0f, d));
-    }
-  }
+  Canvas c = paint_each(W, H, [](float x, float y) {
+    const float d = std::hypot((x - 256.0f) / 300.0f, (y - 120.0f) / 220.0f);
+    return mix(hex(0x0F3A44), hex(0x020809), std::min(1.0f, d));
+  });
   const float horizon = 190.0f;
   for (int k = -14; k <= 14; ++k) {
     paint_line(c, 256.0f + k * 6.0f, horizon, 256.0f + k * 70.0f, H + 10.0f, 1.2f,
@@ -340,17 +336,13 @@ Canvas paint_introscreen() {
 // Subtracted from the title plate: black in the middle, rising towards the edges and in
 // faint scan bands, so the plate fades into the dark around it.
 Canvas paint_blend1() {
-  Canvas c = canvas_make(W, H, hex(0));
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      const float d = std::hypot((x - 256.0f) / 256.0f, (y - 144.0f) / 144.0f);
-      const float edge = std::clamp((d - 0.45f) / 0.75f, 0.0f, 1.0f);
-      const float band = (y % 4 == 0) ? 0.06f : 0.0f;
-      const float v = std::min(1.0f, edge * edge * 1.1f + band);
-      c.at(x, y) = Color{v * 0.95f, v * 0.9f, v * 0.8f, 1.0f};
-    }
-  }
-  return c;
+  return paint_each(W, H, [](float x, float y) {
+    const float d = std::hypot((x - 256.0f) / 256.0f, (y - 144.0f) / 144.0f);
+    const float edge = std::clamp((d - 0.45f) / 0.75f, 0.0f, 1.0f);
+    const float band = static_cast<int>(y) % 4 == 0 ? 0.06f : 0.0f;
+    const float v = std::min(1.0f, edge * edge * 1.1f + band);
+    return Color{v * 0.95f, v * 0.9f, v * 0.8f, 1.0f};
+  });
 }
 
 // A dreamcatcher on the left of the moon scene: ring, web, beads and three feathers. Alpha
@@ -423,11 +415,7 @@ Canvas paint_microphone() {
 }  // namespace
 
 std::string write_images(const std::string& root) {
-  struct Picture {
-    const char* rel;
-    Canvas (*paint)();
-  };
-  static constexpr Picture PICTURES[] = {
+  static constexpr PictureJob PICTURES[] = {
       {"images/bg4.png", paint_bg4},
       {"images/metaballs.png", paint_metaballs},
       {"images/emergency.png", paint_emergency},
@@ -441,11 +429,5 @@ std::string write_images(const std::string& root) {
       {"images/blend1.png", paint_blend1},
       {"images/indian.png", paint_indian},
   };
-  uint32_t seed = 1000;
-  for (const Picture& picture : PICTURES) {
-    srand15(seed++);
-    const std::string problem = save_picture(root, picture.rel, picture.paint());
-    if (!problem.empty()) return problem;
-  }
-  return "";
+  return save_pictures(root, PICTURES, 1000);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/rand15.h"
 #include "tools/assets/asset_kit.h"
 #include "tools/assets/asset_text.h"
 
@@ -98,7 +97,7 @@ constexpr const char* ALIEN[4] = {"we drew you a map", "of where we have been", 
 
 Canvas paint_alien(int k) {
   Canvas c = canvas_make(W, H, hex(0x000000, 0.0f));
-  paint_text_centred(c, ALIEN[k], FontWeight::Regular, 24, 228, 212, hex(0x1F2F7A),
+  paint_text_centred(c, ALIEN[k], FontWeight::Regular, 22, 238, 214, hex(0x1F2F7A),
                      hex(0x000000, 0.0f), 0, 1);
   return c;
 }
@@ -143,7 +142,6 @@ std::string write_group(const std::string& root, const char* stem, int first, in
 }  // namespace
 
 std::string write_text_plates(const std::string& root) {
-  srand15(2000);
   std::string problem = write_group(root, "text/greets/greets", 1, 11,
                                     [](int k) { return paint_greeting(GREETINGS[k]); });
   if (problem.empty()) problem = write_group(root, "text/beforenature/text", 1, 13, paint_caption);

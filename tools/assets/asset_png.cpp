@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/manifest.h"
+#include "platform/rand15.h"
 #include "tools/assets/asset_kit.h"
 
 namespace {
@@ -55,4 +56,14 @@ std::string save_picture(const std::string& root, const char* rel, const Canvas&
     return problem.empty() ? "" : path + ": " + problem;
   }
   return path + ": not a picture of the manifest";
+}
+
+std::string save_pictures(const std::string& root, std::span<const PictureJob> jobs,
+                          uint32_t seed) {
+  for (const PictureJob& job : jobs) {
+    srand15(seed++);
+    const std::string problem = save_picture(root, job.rel, job.paint());
+    if (!problem.empty()) return problem;
+  }
+  return "";
 }

@@ -224,21 +224,11 @@ Canvas paint_scrolly2() {
 }  // namespace
 
 std::string write_strips(const std::string& root) {
-  struct Strip {
-    const char* rel;
-    Canvas (*paint)();
-  };
-  static constexpr Strip STRIPS[] = {
+  static constexpr PictureJob STRIPS[] = {
       {"spritebuffer/eraser.png", paint_eraser},     {"spritebuffer/eraser2.png", paint_eraser2},
       {"spritebuffer/scrolly.png", paint_scrolly},   {"spritebuffer/moon.png", paint_moon},
       {"spritebuffer/grain.png", paint_grain},       {"spritebuffer/light.png", paint_light},
       {"spritebuffer/scrolly2.png", paint_scrolly2},
   };
-  uint32_t seed = 4000;
-  for (const Strip& strip : STRIPS) {
-    srand15(seed++);
-    const std::string problem = save_picture(root, strip.rel, strip.paint());
-    if (!problem.empty()) return problem;
-  }
-  return "";
+  return save_pictures(root, STRIPS, 4000);
 }

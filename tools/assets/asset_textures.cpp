@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/rand15.h"
 #include "tools/assets/asset_kit.h"
 
 namespace {
@@ -19,18 +18,9 @@ float wrap_delta(float a, float b) {
   return d;
 }
 
-template <typename Fn>
-Canvas paint_each(Fn fn) {
-  Canvas c = canvas_make(S, S, hex(0));
-  for (int y = 0; y < S; ++y) {
-    for (int x = 0; x < S; ++x) c.at(x, y) = fn(static_cast<float>(x), static_cast<float>(y));
-  }
-  return c;
-}
-
 // Hammered bronze in 64-pixel plates with rivets at their corners (the torus).
 Canvas paint_b19() {
-  Canvas c = paint_each([](float x, float y) {
+  Canvas c = paint_each(S, S, [](float x, float y) {
     const float n = tile_fbm(x / 32.0f, y / 32.0f, 8, 5, 91);
     const float dents = tile_noise(x / 8.0f, y / 8.0f, 32, 92);
     const float px = std::fmod(x, 64.0f);
@@ -51,7 +41,7 @@ Canvas paint_b19() {
 
 // Hull plates with glowing seams (the tunnel and the sphere).
 Canvas paint_hull() {
-  return paint_each([](float x, float y) {
+  return paint_each(S, S, [](float x, float y) {
     const float grime = tile_fbm(x / 64.0f, y / 64.0f, 4, 5, 101);
     const float px = std::fmod(x, 64.0f);
     const float py = std::fmod(y + (std::fmod(x, 128.0f) < 64.0f ? 0.0f : 32.0f), 64.0f);
@@ -67,7 +57,7 @@ Canvas paint_hull() {
 
 // Warm plasma bands (the sphere's glowing copy and the rotozoom).
 Canvas paint_plasma() {
-  return paint_each([](float x, float y) {
+  return paint_each(S, S, [](float x, float y) {
     const float u = x / S * TAU;
     const float v = y / S * TAU;
     const float p = std::sin(2 * u + std::sin(v) * 1.5f) + std::sin(3 * v + std::cos(u) * 1.2f) +
@@ -89,7 +79,7 @@ Canvas paint_cells() {
     px[i] = rand_unit() * S;
     py[i] = rand_unit() * S;
   }
-  return paint_each([&](float x, float y) {
+  return paint_each(S, S, [&](float x, float y) {
     float d1 = 1e9f;
     float d2 = 1e9f;
     for (int i = 0; i < 24; ++i) {
@@ -109,7 +99,7 @@ Canvas paint_cells() {
 
 // Bright chevrons on black (planar-mapped onto the torus and added).
 Canvas paint_zigzag() {
-  return paint_each([](float x, float y) {
+  return paint_each(S, S, [](float x, float y) {
     const float zig = std::fabs(std::fmod(x, 32.0f) - 16.0f);
     const float phase = std::fmod(y + zig, 16.0f);
     const float line = std::clamp(1.6f - std::fabs(phase - 8.0f), 0.0f, 1.0f);
@@ -121,7 +111,7 @@ Canvas paint_zigzag() {
 
 // Deep water with caustic ridges (the swirled panel of the alarm scene).
 Canvas paint_blue() {
-  return paint_each([](float x, float y) {
+  return paint_each(S, S, [](float x, float y) {
     const float n = tile_fbm(x / 32.0f, y / 32.0f, 8, 4, 111);
     const float m = tile_fbm(x / 32.0f + 5.0f, y / 32.0f + 2.0f, 8, 4, 112);
     const float ridge = 1.0f - std::fabs(n - m) * 5.0f;
@@ -133,7 +123,7 @@ Canvas paint_blue() {
 // Fire rings expanding from the tile's centre and its neighbours' (the metaballs' skin, the
 // energy grid and the turning texture before the tunnel's end).
 Canvas paint_energy() {
-  return paint_each([](float x, float y) {
+  return paint_each(S, S, [](float x, float y) {
     const float d = std::hypot(wrap_delta(128.0f, x), wrap_delta(128.0f, y));
     const float warp = tile_fbm(x / 32.0f, y / 32.0f, 8, 4, 121);
     const float rings = 0.5f + 0.5f * std::cos(d / 6.0f - warp * 9.0f);
@@ -149,11 +139,7 @@ Canvas paint_energy() {
 }  // namespace
 
 std::string write_textures(const std::string& root) {
-  struct Texture {
-    const char* rel;
-    Canvas (*paint)();
-  };
-  static constexpr Texture TEXTURES[] = {
+  static constexpr PictureJob TEXTURES[] = {
       {"textures/b19.png", paint_b19},
       {"textures/1.png", paint_hull},
       {"textures/2.png", paint_plasma},
@@ -162,11 +148,5 @@ std::string write_textures(const std::string& root) {
       {"textures/blue.png", paint_blue},
       {"textures/expanding_energy.png", paint_energy},
   };
-  uint32_t seed = 3000;
-  for (const Texture& texture : TEXTURES) {
-    srand15(seed++);
-    const std::string problem = save_picture(root, texture.rel, texture.paint());
-    if (!problem.empty()) return problem;
-  }
-  return "";
+  return save_pictures(root, TEXTURES, 3000);
 }
