@@ -254,8 +254,12 @@ ManifestCheck manifest_check_file(const ManifestEntry& entry, const std::string&
 ManifestReport manifest_check_all(const std::string& root) {
   ManifestReport report;
   struct stat info {};
-  if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (stat(root.c_str(), &info) != 0) {
     report.errors.push_back(root + ": no such folder (demo_assets " + root + " makes it)");
+    return report;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    report.errors.push_back(root + ": not a folder");
     return report;
   }
   for (const ManifestEntry& entry : ENTRIES) {

@@ -201,6 +201,10 @@ TEST_F(Manifest, CheckAllReportsEveryFileOrTheMissingFolder) {
   const ManifestReport missing = manifest_check_all((root_ / "nowhere").string());
   ASSERT_EQ(missing.errors.size(), 1u);
   EXPECT_NE(missing.errors[0].find("nowhere: no such folder"), std::string::npos);
+  text("plain", "a file");
+  const ManifestReport file = manifest_check_all((root_ / "plain").string());
+  ASSERT_EQ(file.errors.size(), 1u);
+  EXPECT_NE(file.errors[0].find("plain: not a folder"), std::string::npos);
 
   picture("images/microphone.png", 512, 288, RGB);
   const ManifestReport report = manifest_check_all(root_.string());
