@@ -48,45 +48,47 @@ KitRun run_kit(const fs::path& scratch, const std::string& args) {
   return run;
 }
 
-// One kit run shared by the tests of the suite; each test that damages files works on a copy.
+// A scratch folder per test; the kit runs into it only when a test asks for the tree (ctest
+// starts every test in its own process, and a run writes the clip and the music too).
 class DemoAssets : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = fs::temp_directory_path() / ("tolvek_kit_" + std::to_string(getpid()));
+  void SetUp() override {
+    scratch_ =
+        fs::temp_directory_path() / ("tolvek_kit_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
-    first_ = run_kit(scratch_, (scratch_ / "data").string());
   }
-  static void TearDownTestSuite() { fs::remove_all(scratch_); }
+  void TearDown() override { fs::remove_all(scratch_); }
 
-  static fs::path data() { return scratch_ / "data"; }
+  // Writes the tree into scratch/data; a failed run fails the test.
+  fs::path tree() {
+    const KitRun run = run_kit(scratch_, data().string());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return data();
+  }
+  fs::path data() const { return scratch_ / "data"; }
 
-  static fs::path scratch_;
-  static KitRun first_;
+  fs::path scratch_;
 };
 
-fs::path DemoAssets::scratch_;
-KitRun DemoAssets::first_;
-
-TEST_F(DemoAssets, WritesATreeThatPassesTheCheckWithoutWarnings) {
-  ASSERT_EQ(first_.code, 0) << first_.err;
-  EXPECT_EQ(first_.err, "");
+TEST_F(DemoAssets, WritesTheSameTreeOnEveryRunAndItPassesTheCheck) {
+  const KitRun first = run_kit(scratch_, data().string());
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.err, "");
   for (const char* group :
        {"meshes", "pictures", "text plates", "textures", "strips", "forest clip", "soundtrack"}) {
-    EXPECT_NE(first_.out.find(std::string("demo_assets: ") + group + "\n"), std::string::npos)
+    EXPECT_NE(first.out.find(std::string("demo_assets: ") + group + "\n"), std::string::npos)
         << group;
   }
   const ManifestReport report = manifest_check_all(data().string());
   EXPECT_TRUE(report.errors.empty()) << report.errors.front();
   EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
-
   const KitRun check = run_kit(scratch_, "--check " + data().string());
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_NE(check.out.find("files checked, 0 errors, 0 warnings"), std::string::npos);
-}
 
-TEST_F(DemoAssets, SecondRunWritesTheSameBytes) {
-  ASSERT_EQ(first_.code, 0) << first_.err;
   const fs::path again = scratch_ / "again";
   const KitRun second = run_kit(scratch_, again.string());
   ASSERT_EQ(second.code, 0) << second.err;
@@ -99,14 +101,11 @@ TEST_F(DemoAssets, SecondRunWritesTheSameBytes) {
     ++files;
   }
   EXPECT_EQ(files, static_cast<int>(manifest_entries().size()));
-  fs::remove_all(again);
 }
 
 // A damaged tree: the check names each wrong file and fails; the programs' gate stops.
 TEST_F(DemoAssets, CheckRefusesADamagedTree) {
-  ASSERT_EQ(first_.code, 0) << first_.err;
-  const fs::path broken = scratch_ / "broken";
-  fs::copy(data(), broken, fs::copy_options::recursive);
+  const fs::path broken = tree();
   fs::copy_file(broken / "textures/b19.png", broken / "images/desk.png",
                 fs::copy_options::overwrite_existing);
   fs::remove(broken / "text/greets/greets07.png");
@@ -132,7 +131,6 @@ TEST_F(DemoAssets, CheckRefusesADamagedTree) {
   EXPECT_EXIT(manifest_require(broken.string()), testing::ExitedWithCode(1),
               "images/indian.png: has no alpha channel.*\n.*images/desk.png: is 256x256, needs "
               "512x288 \\(and 1 more");
-  fs::remove_all(broken);
 }
 
 TEST_F(DemoAssets, RefusesBadArgumentsWithUsage) {
@@ -151,6 +149,7 @@ TEST_F(DemoAssets, RefusesBadArgumentsWithUsage) {
     EXPECT_EQ(run.code, 1) << c.args;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
   }
+  EXPECT_FALSE(fs::exists(scratch_ / "one"));
 }
 
 // Loads one of the kit's meshes as the show does.
@@ -213,9 +212,9 @@ float bounding_radius(const Mesh& mesh) {
 // about z 183, centre at z 40. In any turn neither reaches the eye, every face is wound
 // outward, and each covers a good part of the frame.
 TEST_F(DemoAssets, MeshesSuitTheirScenes) {
-  ASSERT_EQ(first_.code, 0) << first_.err;
-  auto sphere = load(data() / "3d/sphere.asc");
-  auto torus = load(data() / "3d/donut2.asc");
+  const fs::path root = tree();
+  auto sphere = load(root / "3d/sphere.asc");
+  auto torus = load(root / "3d/donut2.asc");
 
   EXPECT_LT(bounding_radius(*sphere) + 0.0f, PROJECTION_DISTANCE / 0.4f - 60.0f);
   EXPECT_LT(bounding_radius(*torus) + 40.0f, PROJECTION_DISTANCE / 0.7f - 30.0f);
