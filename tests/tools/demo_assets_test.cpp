@@ -18,6 +18,7 @@
 #include "geometry/mesh_load.h"
 #include "geometry/mesh_pipeline.h"
 #include "image/gtex.h"
+#include "image/gtex_png.h"
 #include "raster/viewport.h"
 
 namespace fs = std::filesystem;
@@ -241,6 +242,31 @@ TEST_F(DemoAssets, MeshesSuitTheirScenes) {
   EXPECT_GT(covered_pixels(*sphere, Vec3{0.4f, 150.0f, 0}, -40.0f, 256, 144, 0.4f), frame / 8);
   EXPECT_LT(covered_pixels(*sphere, Vec3{0.4f, 150.0f, 0}, 0.0f, 256, 144, 0.4f), frame * 3 / 4);
   EXPECT_GT(covered_pixels(*torus, Vec3{37.0f, 74.0f, 37.0f}, 40.0f, 336, 144, 0.7f), frame / 10);
+}
+
+// Pictures the scenes key by colour: the sphere's texture must not contain the blue the
+// sphere layer is cleared with (it would be a hole), and the second desk strip is either pure
+// white paper (its hole) or ink with no channel at 255 (any full channel is a hole).
+TEST_F(DemoAssets, KeyedPicturesHoldTheirKeyOnlyWhereTheyMeanAHole) {
+  const fs::path root = tree();
+  PngResult hull = gtex_decode_png((root / "textures/1.png").c_str());
+  ASSERT_EQ(hull.error, "");
+  EXPECT_EQ(std::count(hull.image.pixels, hull.image.pixels + hull.image.count, 0x000000FFu), 0);
+
+  PngResult strip = gtex_decode_png((root / "spritebuffer/eraser2.png").c_str());
+  ASSERT_EQ(strip.error, "");
+  int ink = 0;
+  int mixed = 0;
+  for (int i = 0; i < strip.image.count; ++i) {
+    const uint32_t p = strip.image.pixels[i] & 0x00FFFFFFu;
+    if (p == 0x00FFFFFFu) continue;
+    ++ink;
+    if ((p & 0xFF) == 0xFF || (p >> 8 & 0xFF) == 0xFF || (p >> 16) == 0xFF) ++mixed;
+  }
+  EXPECT_GT(ink, strip.image.count / 50);
+  EXPECT_EQ(mixed, 0);
+  gtex_free(hull.image);
+  gtex_free(strip.image);
 }
 
 }  // namespace

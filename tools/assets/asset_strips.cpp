@@ -134,7 +134,7 @@ Canvas paint_grain() {
 }
 
 // A warm glow sprite, 128 x 128, with a faint four-point star; black at its edges, as it is
-// added.
+// added. The sprite blit swaps red and blue, so the file holds the glow with them swapped.
 Canvas paint_light() {
   Canvas c = canvas_make(128, 128, hex(0));
   for (int y = 0; y < 128; ++y) {
@@ -148,8 +148,8 @@ Canvas paint_light() {
       const float star = std::exp(-std::fabs(dx) * 40.0f) * std::exp(-std::fabs(dy) * 2.5f) +
                          std::exp(-std::fabs(dy) * 40.0f) * std::exp(-std::fabs(dx) * 2.5f);
       const float v = (core + halo + 0.35f * star) * edge;
-      c.at(x, y) = Color{std::min(1.0f, v * 1.0f), std::min(1.0f, v * 0.88f),
-                         std::min(1.0f, v * 0.66f), 1.0f};
+      c.at(x, y) = Color{std::min(1.0f, v * 0.66f), std::min(1.0f, v * 0.88f),
+                         std::min(1.0f, v * 1.0f), 1.0f};
     }
   }
   return c;
@@ -188,9 +188,12 @@ Canvas paint_eraser2() {
   for (int y = 0; y < c.height; ++y) {
     for (int x = 0; x < c.width; ++x) flipped.at(x, y) = c.at(x, c.height - 1 - y);
   }
-  // Ink never reaches a full channel, so anti-aliased edges do not punch holes.
+  // The faintest edge pixels become paper (a hole); all other ink keeps every channel below
+  // a full 255, so anti-aliased edges do not punch holes into the letters.
   for (Color& p : flipped.px) {
-    if (p.r < 0.99f || p.g < 0.99f || p.b < 0.99f) {
+    if (std::min({p.r, p.g, p.b}) >= 0.96f) {
+      p = hex(0xFFFFFF);
+    } else {
       p.r = std::min(p.r, 0.97f);
       p.g = std::min(p.g, 0.97f);
       p.b = std::min(p.b, 0.97f);
