@@ -5,8 +5,10 @@
 
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
+#include "image/video.h"
 #include "platform/demo_clock.h"
 #include "platform/display_library.h"
+#include "platform/music.h"
 #include "platform/quit.h"
 
 int demo_main(const DisplayLayer& layer) {
@@ -28,10 +30,13 @@ int demo_main(const DisplayLayer& layer) {
   gtex_copy_letterbox(screen_image, back_image);
   layer.present_frame(screen_image.pixels);
 
+  video_image = video_open(VIDEO_CLIP);
   time_marks.count = 0;
   clock_start();
   // The sound system and the music stream start between the two clock starts, so that demo
   // time 0 is the moment the music began.
+  music_init();
+  music_play(MUSIC_FILE);
   clock_start();
   run_frame_loop(layer);
   quit_sequence();

@@ -3,15 +3,18 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
-void show_error_box(const char* caption, const char* text) {
+void show_error_box(const char* caption, const char* text, const char* subject) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0 &&
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) {
     return;
   }
   // Texts written for a box may end in a line break ("%s\n"); the line carries one of its own.
-  size_t length = std::strlen(text);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
-  std::fprintf(stderr, "%s: %.*s\n", caption, static_cast<int>(length), text);
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::fprintf(stderr, "%s: %s\n", subject != nullptr ? subject : caption, line.c_str());
 }

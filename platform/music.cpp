@@ -1,10 +1,9 @@
 #include "platform/music.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_box.h"
 #include "platform/sound_library.h"
 
 namespace {
@@ -80,15 +79,7 @@ std::string music_try_play(const char* path) {
 }
 
 void music_fail(const char* subject, const std::string& text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr) != 0) {
-    // No display to show the box: the same text as one line on standard error.
-    std::string line = text;
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    for (char& c : line) {
-      if (c == '\n') c = ' ';
-    }
-    std::fprintf(stderr, "%s: %s\n", subject, line.c_str());
-  }
+  show_error_box("Error", text.c_str(), subject);
   std::exit(1);
 }
 

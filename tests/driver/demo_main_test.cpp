@@ -30,14 +30,22 @@ std::string read_text(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A working directory holding data/images/introscreen.png of the given size.
+// A working directory holding a copy of the generated data tree, its intro picture replaced
+// by one of the given size (width 0: no intro picture at all).
 std::filesystem::path show_dir(const std::string& name, int width, int height) {
   const std::filesystem::path dir = temp_dir(name);
-  std::filesystem::create_directories(dir / "data/images");
-  const png_fixture::Layout layout = {"intro", PNG_COLOR_TYPE_RGB, 8, false, false, width, height};
-  EXPECT_TRUE(png_fixture::write_png((dir / INTRO_PICTURE).string(), layout));
+  std::filesystem::copy(TOLVEK_TEST_TREE, dir / "data", std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir / INTRO_PICTURE);
+  if (width > 0) {
+    const png_fixture::Layout layout = {"intro", PNG_COLOR_TYPE_RGB, 8, false, false, width,
+                                        height};
+    EXPECT_TRUE(png_fixture::write_png((dir / INTRO_PICTURE).string(), layout));
+  }
   return dir;
 }
+
+// The whole start-up needs the data tree that the test run generates first.
+bool have_data_tree() { return std::filesystem::is_directory(TOLVEK_TEST_TREE); }
 
 class FrameLoop : public ::testing::Test {
  protected:
@@ -121,11 +129,13 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
     bool escape;
     const char* log_line;
   } cases[] = {{false, "clock updates: 486\n"}, {true, "clock updates: 0\n"}};
+  if (!have_data_tree()) GTEST_SKIP() << "no data tree at " << TOLVEK_TEST_TREE << " (run ctest)";
   for (const Case& c : cases) {
     const std::filesystem::path dir = show_dir("demo_main_end", 512, 288);
     EXPECT_EXIT(
         {
           if (chdir(dir.c_str()) != 0) std::abort();
+          setenv("SDL_AUDIODRIVER", "dummy", 1);
           reset();
           clock_counters = ClockCounters{};  // as in a freshly started program
           if (c.escape) scripted_window_post(MSG_KEYDOWN, VK_ESCAPE);
@@ -138,7 +148,7 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
   }
 }
 
-// A missing intro picture, or one with more pixels than the work area it is copied into, ends
+// A missing intro picture, or one of another size than the work area it is copied into, ends
 // the start-up with one line naming the file, and exit code 1; the full screen is given back.
 TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
   struct Case {
@@ -146,12 +156,12 @@ TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
     const char* message;
   } cases[] = {
       {0, 0, "data/images/introscreen.png: "},
-      {513, 288, "data/images/introscreen.png: picture is 513x288, more pixels than the 512x288"},
-      {512, 289, "data/images/introscreen.png: picture is 512x289"},
+      {513, 288, "data/images/introscreen.png: is 513x288, needs 512x288"},
+      {512, 289, "data/images/introscreen.png: is 512x289, needs 512x288"},
   };
+  if (!have_data_tree()) GTEST_SKIP() << "no data tree at " << TOLVEK_TEST_TREE << " (run ctest)";
   for (const Case& c : cases) {
-    const std::filesystem::path dir =
-        c.width > 0 ? show_dir("demo_main_intro", c.width, c.height) : temp_dir("demo_main_intro");
+    const std::filesystem::path dir = show_dir("demo_main_intro", c.width, c.height);
     EXPECT_EXIT(
         {
           if (chdir(dir.c_str()) != 0) std::abort();
@@ -165,17 +175,6 @@ TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
         testing::ExitedWithCode(1), std::string(c.message) + ".*\nscreen: mode 0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / TIMING_LOG));
     std::filesystem::remove_all(dir);
-  }
-}
-
-TEST(IntroPicture, MayHoldAsManyPixelsAsTheWorkArea) {
-  Image picture;
-  for (const auto& [width, height, fits] : {std::tuple{512, 288, true}, std::tuple{256, 576, true},
-                                            std::tuple{1, 1, true}, std::tuple{512, 289, false}}) {
-    picture.width = width;
-    picture.height = height;
-    picture.count = width * height;
-    EXPECT_EQ(intro_picture_error("intro.png", picture).empty(), fits) << width << "x" << height;
   }
 }
 

@@ -2,11 +2,12 @@
 # Starts demo_fullscreen and demo_windowed for real in their own Xvfb servers, at 24 and at 16
 # bits, and uses them as a person would: the window appears, shows the intro picture between
 # black bands, takes Space and Escape, closes, zooms; without a display both fail cleanly.
-# Usage: run_programs_test.sh <demo_fullscreen> <demo_windowed>
+# Usage: run_programs_test.sh <demo_fullscreen> <demo_windowed> <data tree from demo_assets>
 set -euo pipefail
 
 fullscreen_program=$(realpath "$1")
 windowed_program=$(realpath "$2")
+data_tree=$(realpath "$3")
 for tool in Xvfb xdotool import convert python3 nm; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
@@ -34,7 +35,8 @@ fail() {
 
 # The intro picture: 512x288 with every channel varying, so that any shift, swap or scaling
 # error shows.
-mkdir -p "$work/run/data/images"
+mkdir -p "$work/run"
+cp -r "$data_tree" "$work/run/data"
 convert -size 512x288 xc:black -channel R -fx "i/w" -channel G -fx "j/h" \
   -channel B -fx "((i*7+j*13)%256)/255" +channel -depth 8 \
   PNG24:"$work/run/data/images/introscreen.png"
@@ -72,7 +74,8 @@ stop_xvfb() {
 # has been seen to end in SDL's invisible fallback driver instead of the X server.
 start_program() {
   rm -f "$work/run/tvtimer.txt"
-  (cd "$work/run" && SDL_VIDEODRIVER=x11 exec "$1" >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work/run" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$1" >"$work/stdout" \
+    2>"$work/stderr") &
   program_pid=$!
   window=""
   for _ in $(seq 100); do
