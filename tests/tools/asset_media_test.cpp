@@ -254,20 +254,23 @@ TEST_F(AssetMedia, SecondRunWritesTheSameBytes) {
   }
 }
 
-TEST(AssetMediaErrors, UnwritablePathGivesAOneLineReason) {
-  const std::string missing_dir = "/nonexistent_tolvek_dir/file";
-  const std::string a_directory = fs::temp_directory_path().string();
+// A path that cannot be created, and a device that takes no data (a full disk): each writer
+// reports a one-line reason instead of success.
+TEST(AssetMediaErrors, UnwritableOrFullTargetGivesAOneLineReason) {
   struct Case {
-    std::string (*writer)(const std::string&);
     std::string path;
+    std::string reason;
   };
-  for (const Case& c : {Case{write_forest_clip, missing_dir}, Case{write_forest_clip, a_directory},
-                        Case{write_soundtrack, missing_dir}, Case{write_soundtrack, a_directory}}) {
-    const std::string error = c.writer(c.path);
-    EXPECT_EQ(error.rfind("cannot create file: ", 0), 0u) << c.path << ": " << error;
-    EXPECT_GT(error.size(), std::string("cannot create file: ").size()) << c.path;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << c.path;
-  }
+  std::vector<Case> cases = {{"/nonexistent_tolvek_dir/file", "cannot create file: "},
+                             {fs::temp_directory_path().string(), "cannot create file: "}};
+  if (fs::exists("/dev/full")) cases.push_back({"/dev/full", "cannot write file: "});
+  for (const Case& c : cases)
+    for (auto writer : {write_forest_clip, write_soundtrack}) {
+      const std::string error = writer(c.path);
+      EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.path << ": " << error;
+      EXPECT_GT(error.size(), c.reason.size()) << c.path;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << c.path;
+    }
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ struct Section {
 // clang-format off
 constexpr std::array<Section, 28> SECTIONS = {{
     // title plate: a pad rising from silence, bells from 9 s
-    {0.0,   "Am F C G",   0, 0, 0, 0, 0, .45f, 0, "", "", "", "", .3f},
-    {9.0,   "Am F C G",   0, 0, 0, 0, .12f, .45f, .22f, "", "", "0...2...4...2...", "3...............4...............", .35f},
+    {0.0,   "Am F C G",   0, 0, 0, 0, 0, .7f, 0, "", "", "", "", .3f},
+    {9.0,   "Am F C G",   0, 0, 0, 0, .12f, .7f, .22f, "", "", "0...2...4...2...", "3...............4...............", .35f},
     // emergency picture: the beat starts, dark and tense
     {18.0,  "Dm Bb Gm A", .9f, 0, .25f, .5f, 0, .35f, 0, "....x...", "r-r-r-o-", "", "", .35f},
     {26.5,  "Dm Bb Gm A", .9f, .4f, .3f, .5f, .18f, .35f, 0, "..x...x.", "r-r-r-o-", "0.2.4.2.", "", .45f},
