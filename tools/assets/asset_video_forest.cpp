@@ -252,7 +252,7 @@ void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
   }
 }
 
-// Light: the shafts, pools of sun on the ground, sparkles through the leaves, motes in the air.
+// Light: the shafts, sparkles where the sun shows through the leaves, motes in the air.
 void paint_light(Canvas& c, const ForestScene& scene, const Rays& rays, float t) {
   const Rgb sun = {1.0f, 0.86f, 0.58f};
   for (int y = 0; y < H; ++y)
