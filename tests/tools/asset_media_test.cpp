@@ -90,7 +90,8 @@ struct Pcm {
   int channels = 0;
   std::vector<int16_t> samples;
 
-  double seconds() const { return static_cast<double>(samples.size()) / channels / rate; }
+  size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
+  double seconds() const { return static_cast<double>(frames()) / static_cast<double>(rate); }
 
   // Mono sample n (the mean of the channels).
   float mono(size_t n) const {
@@ -101,7 +102,9 @@ struct Pcm {
 
   // Root mean square of the mono mix over [t0, t1).
   double rms(double t0, double t1) const {
-    const auto n0 = static_cast<size_t>(t0 * rate), n1 = static_cast<size_t>(t1 * rate);
+    const auto n0 = static_cast<size_t>(t0 * rate);
+    const size_t n1 = std::min(frames(), static_cast<size_t>(t1 * rate));
+    if (n1 <= n0) return 0;
     double sum = 0;
     for (size_t n = n0; n < n1; ++n) sum += static_cast<double>(mono(n)) * mono(n);
     return std::sqrt(sum / static_cast<double>(n1 - n0));
@@ -115,6 +118,7 @@ struct Pcm {
     double before;
   };
   Onset low_onset(double near) const {
+    if (near < 0.3 || (near + 0.1) * rate >= static_cast<double>(frames())) return {-1, 1};
     const double pole = std::exp(-2.0 * M_PI * 150.0 / static_cast<double>(rate));
     const auto start = static_cast<size_t>((near - 0.3) * rate);
     const auto block = static_cast<size_t>(rate / 1000);
@@ -166,45 +170,78 @@ std::string read_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Both files, written once into a temporary directory and decoded for the whole suite.
+// Each file is written into a temporary directory and decoded the first time a test asks for
+// it, once per process: CTest runs every test in a process of its own, and most need only one.
 class AssetMedia : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("tolvek_media_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    clip_error_ = write_forest_clip((dir_ / "forest.avi").string());
-    music_error_ = write_soundtrack((dir_ / "final.mp3").string());
-    clip_ = decode_clip((dir_ / "forest.avi").string());
-    music_ = decode_mp3((dir_ / "final.mp3").string());
-  }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { fs::remove_all(dir()); }
 
-  void SetUp() override {
-    ASSERT_EQ(clip_error_, "");
-    ASSERT_EQ(music_error_, "");
+  static const fs::path& dir() {
+    static const fs::path path = [] {
+      const fs::path made =
+          fs::temp_directory_path() / ("tolvek_media_" + std::to_string(getpid()));
+      fs::create_directories(made);
+      return made;
+    }();
+    return path;
   }
 
-  static inline fs::path dir_;
-  static inline std::string clip_error_, music_error_;
-  static inline Clip clip_;
-  static inline Pcm music_;
+  struct Written {
+    std::string error;
+    Clip clip;
+    Pcm music;
+  };
+
+  static const Written& clip_file() {
+    static const Written written = [] {
+      const std::string path = (dir() / "forest.avi").string();
+      const std::string error = write_forest_clip(path);
+      return Written{error, decode_clip(path), {}};
+    }();
+    return written;
+  }
+
+  static const Written& music_file() {
+    static const Written written = [] {
+      const std::string path = (dir() / "final.mp3").string();
+      const std::string error = write_soundtrack(path);
+      return Written{error, {}, decode_mp3(path)};
+    }();
+    return written;
+  }
+
+  // The decoded clip and soundtrack, or null (with the writer's reason reported) when the file
+  // could not be written or decoded.
+  static const Clip* clip() {
+    if (!clip_file().error.empty()) ADD_FAILURE() << clip_file().error;
+    return clip_file().clip.decoded_frames > 0 ? &clip_file().clip : nullptr;
+  }
+  static const Pcm* music() {
+    if (!music_file().error.empty()) ADD_FAILURE() << music_file().error;
+    return music_file().music.rate > 0 && !music_file().music.samples.empty() ? &music_file().music
+                                                                              : nullptr;
+  }
 };
 
 TEST_F(AssetMedia, ClipIsMotionJpegAviOfTheScenesSizeAtTwentyFiveFrames) {
-  EXPECT_EQ(clip_.container, "avi");
-  EXPECT_EQ(clip_.codec, AV_CODEC_ID_MJPEG);
+  const Clip* clip = AssetMedia::clip();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->container, "avi");
+  EXPECT_EQ(clip->codec, AV_CODEC_ID_MJPEG);
   // The scene shows the top-left 256 x 144 pixels doubled.
-  EXPECT_EQ(clip_.width, 256);
-  EXPECT_EQ(clip_.height, 144);
-  EXPECT_EQ(clip_.rate.num, 25 * clip_.rate.den);
+  EXPECT_EQ(clip->width, 256);
+  EXPECT_EQ(clip->height, 144);
+  EXPECT_EQ(clip->rate.num, 25 * clip->rate.den);
   // At least the 16 s of its block, and every declared frame decodes.
-  EXPECT_GE(clip_.declared_frames, 400);
-  EXPECT_EQ(clip_.decoded_frames, clip_.declared_frames);
+  EXPECT_GE(clip->declared_frames, 400);
+  EXPECT_EQ(clip->decoded_frames, clip->declared_frames);
 }
 
 TEST_F(AssetMedia, ClipFramesArePicturesThatMove) {
-  ASSERT_GE(clip_.luma.size(), 300u);
-  const std::vector<uint8_t>& middle = clip_.luma[200];
+  const Clip* clip = AssetMedia::clip();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_GE(clip->luma.size(), 300u);
+  const std::vector<uint8_t>& middle = clip->luma[200];
   double mean = 0, var = 0;
   for (uint8_t v : middle) mean += v;
   mean /= static_cast<double>(middle.size());
@@ -213,61 +250,72 @@ TEST_F(AssetMedia, ClipFramesArePicturesThatMove) {
   EXPECT_GT(mean, 40.0);
   EXPECT_LT(mean, 200.0);
   // A second later the trees have drifted and swayed: many pixels differ.
-  const std::vector<uint8_t>& later = clip_.luma[225];
+  const std::vector<uint8_t>& later = clip->luma[225];
   int changed = 0;
   for (size_t i = 0; i < middle.size(); ++i) changed += std::abs(middle[i] - later[i]) > 12;
   EXPECT_GT(changed, static_cast<int>(middle.size() / 10));
 }
 
 TEST_F(AssetMedia, SoundtrackIsStereoAt44100HzAndOutlastsTheShow) {
-  EXPECT_EQ(music_.rate, 44100);
-  EXPECT_EQ(music_.channels, 2);
-  EXPECT_GE(music_.seconds(), 243.0);
-  EXPECT_LE(music_.seconds(), 250.0);
+  const Pcm* music = AssetMedia::music();
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->rate, 44100);
+  EXPECT_EQ(music->channels, 2);
+  EXPECT_GE(music->seconds(), 243.0);
+  EXPECT_LE(music->seconds(), 250.0);
 }
 
 TEST_F(AssetMedia, KicksStartOnEveryJitterBeat) {
+  const Pcm* music = AssetMedia::music();
+  ASSERT_NE(music, nullptr);
   for (double beat : kJitterBeats) {
-    const Pcm::Onset kick = music_.low_onset(beat);
+    const Pcm::Onset kick = music->low_onset(beat);
     EXPECT_NEAR(kick.time, beat, 0.010) << "beat " << beat;
     EXPECT_LT(kick.before, 0.03) << "no clear kick at " << beat;
   }
 }
 
 TEST_F(AssetMedia, SoundtrackRisesSoftlyPlaysThroughAndFadesOut) {
-  EXPECT_LT(music_.rms(0.0, 0.5), 0.01) << "soft start";
+  const Pcm* music = AssetMedia::music();
+  ASSERT_NE(music, nullptr);
+  EXPECT_LT(music->rms(0.0, 0.5), 0.01) << "soft start";
   for (double t = 4.0; t < 236.0; t += 4.0)
-    EXPECT_GT(music_.rms(t, t + 4.0), 0.03) << "quiet stretch at " << t << " s";
-  EXPECT_LT(music_.rms(240.0, 242.0), 0.5 * music_.rms(230.0, 232.0)) << "fade";
-  EXPECT_LT(music_.rms(243.5, 244.5), 0.002) << "silent after the show";
+    EXPECT_GT(music->rms(t, t + 4.0), 0.03) << "quiet stretch at " << t << " s";
+  EXPECT_LT(music->rms(240.0, 242.0), 0.5 * music->rms(230.0, 232.0)) << "fade";
+  EXPECT_LT(music->rms(243.5, 244.5), 0.002) << "silent after the show";
 }
 
 TEST_F(AssetMedia, SecondRunWritesTheSameBytes) {
-  const fs::path again = dir_ / "again";
+  ASSERT_EQ(clip_file().error, "");
+  ASSERT_EQ(music_file().error, "");
+  const fs::path again = dir() / "again";
   fs::create_directories(again);
   ASSERT_EQ(write_forest_clip((again / "forest.avi").string()), "");
   ASSERT_EQ(write_soundtrack((again / "final.mp3").string()), "");
   for (const char* name : {"forest.avi", "final.mp3"}) {
-    const std::string first = read_bytes(dir_ / name);
+    const std::string first = read_bytes(dir() / name);
     EXPECT_FALSE(first.empty()) << name;
     EXPECT_TRUE(first == read_bytes(again / name)) << name << " differs between runs";
   }
 }
 
-TEST(AssetMediaErrors, UnwritablePathGivesAOneLineReason) {
-  const std::string missing_dir = "/nonexistent_tolvek_dir/file";
-  const std::string a_directory = fs::temp_directory_path().string();
+// A path that cannot be created, and a device that takes no data (a full disk): each writer
+// reports a one-line reason instead of success.
+TEST(AssetMediaErrors, UnwritableOrFullTargetGivesAOneLineReason) {
   struct Case {
-    std::string (*writer)(const std::string&);
     std::string path;
+    std::string reason;
   };
-  for (const Case& c : {Case{write_forest_clip, missing_dir}, Case{write_forest_clip, a_directory},
-                        Case{write_soundtrack, missing_dir}, Case{write_soundtrack, a_directory}}) {
-    const std::string error = c.writer(c.path);
-    EXPECT_EQ(error.rfind("cannot create file: ", 0), 0u) << c.path << ": " << error;
-    EXPECT_GT(error.size(), std::string("cannot create file: ").size()) << c.path;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << c.path;
-  }
+  std::vector<Case> cases = {{"/nonexistent_tolvek_dir/file", "cannot create file: "},
+                             {fs::temp_directory_path().string(), "cannot create file: "}};
+  if (fs::exists("/dev/full")) cases.push_back({"/dev/full", "cannot write file: "});
+  for (const Case& c : cases)
+    for (auto writer : {write_forest_clip, write_soundtrack}) {
+      const std::string error = writer(c.path);
+      EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.path << ": " << error;
+      EXPECT_GT(error.size(), c.reason.size()) << c.path;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << c.path;
+    }
 }
 
 }  // namespace

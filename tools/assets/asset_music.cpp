@@ -58,8 +58,8 @@ struct Section {
 // clang-format off
 constexpr std::array<Section, 28> SECTIONS = {{
     // title plate: a pad rising from silence, bells from 9 s
-    {0.0,   "Am F C G",   0, 0, 0, 0, 0, .45f, 0, "", "", "", "", .3f},
-    {9.0,   "Am F C G",   0, 0, 0, 0, .12f, .45f, .22f, "", "", "0...2...4...2...", "3...............4...............", .35f},
+    {0.0,   "Am F C G",   0, 0, 0, 0, 0, .7f, 0, "", "", "", "", .3f},
+    {9.0,   "Am F C G",   0, 0, 0, 0, .12f, .7f, .22f, "", "", "0...2...4...2...", "3...............4...............", .35f},
     // emergency picture: the beat starts, dark and tense
     {18.0,  "Dm Bb Gm A", .9f, 0, .25f, .5f, 0, .35f, 0, "....x...", "r-r-r-o-", "", "", .35f},
     {26.5,  "Dm Bb Gm A", .9f, .4f, .3f, .5f, .18f, .35f, 0, "..x...x.", "r-r-r-o-", "0.2.4.2.", "", .45f},
@@ -204,13 +204,13 @@ void play_section(MusicBuses& b, const Section& s, const Section& next) {
     const Chord chord = chords[static_cast<size_t>(c) % chords.size()];
     const double a = c == 0 ? start : kick_time(beat0 + c * BEATS_PER_CHORD);
     const double e = kick_time(std::min(beat1, beat0 + (c + 1) * BEATS_PER_CHORD));
-    if (s.pad > 0)
-      for (int d = 0; d < 3; ++d)
-        voice_pad(b, a, e - a, static_cast<float>(midi_hz(chord_tone(chord, 55, d))), s.pad * 0.5f,
-                  s.bright);
-    if (s.pad > 0)
-      voice_pad(b, a, e - a, static_cast<float>(midi_hz(chord_tone(chord, 43, 0))), s.pad * 0.4f,
+    if (s.pad <= 0) continue;
+    // The triad around G3-F#4 and the root an octave below.
+    for (int d = 0; d < 3; ++d)
+      voice_pad(b, a, e - a, static_cast<float>(midi_hz(chord_tone(chord, 55, d))), s.pad * 0.5f,
                 s.bright);
+    voice_pad(b, a, e - a, static_cast<float>(midi_hz(chord_tone(chord, 43, 0))), s.pad * 0.4f,
+              s.bright);
   }
   for (int i = 0; i < steps; ++i) {
     const int beat = beat0 + i / STEPS_PER_BEAT;

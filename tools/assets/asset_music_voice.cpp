@@ -105,6 +105,35 @@ float attack_release(double s, double attack, double hold, double release) {
   return static_cast<float>(up * down);
 }
 
+// Exponential decay with time constant tau seconds, one multiply per sample instead of an exp.
+struct Decay {
+  double value = 1.0;
+  double factor;
+
+  explicit Decay(double tau) : factor(std::exp(-1.0 / (tau * MUSIC_RATE))) {}
+  double next() {
+    const double v = value;
+    value *= factor;
+    return v;
+  }
+};
+
+// Sine at a fixed frequency by rotating a unit vector, one complex multiply per sample.
+struct Sine {
+  double re = 1.0, im = 0.0;
+  double c, s;
+
+  explicit Sine(double freq)
+      : c(std::cos(TAU * freq / MUSIC_RATE)), s(std::sin(TAU * freq / MUSIC_RATE)) {}
+  double next() {
+    const double v = im;
+    const double r = re * c - im * s;
+    im = re * s + im * c;
+    re = r;
+    return v;
+  }
+};
+
 // Adds a mono sample v with pan gains p and a send amount.
 void put(MusicBuses& b, int64_t n, float v, Pan p, float send) {
   b.left[n] += v * p.left;
@@ -141,10 +170,11 @@ void music_duck(MusicBuses& b, double t, float depth) {
 void voice_kick(MusicBuses& b, double t, float level) {
   const Span s = span_of(b, t, 0.5);
   double phase = 0;
+  Decay sweep(0.035), decay(0.2);
   for (int64_t i = 0; i < s.count; ++i) {
     const double age = static_cast<double>(i) / MUSIC_RATE;
-    phase += (48.0 + 112.0 * std::exp(-age / 0.035)) / MUSIC_RATE;
-    const double amp = std::min(1.0, age / 0.001) * std::exp(-age / 0.2);
+    phase += (48.0 + 112.0 * sweep.next()) / MUSIC_RATE;
+    const double amp = std::min(1.0, age / 0.001) * decay.next();
     const double click = age < 0.004 ? noise() * (1.0 - age / 0.004) * 0.25 : 0.0;
     put(b, s.first + i, static_cast<float>(level * (amp * std::sin(TAU * phase) + click)),
         {1.0f, 1.0f}, 0.0f);
@@ -172,9 +202,9 @@ void voice_hat(MusicBuses& b, double t, float level, bool open) {
   Svf hp;
   hp.tune(7500.0, 0.8);
   const Pan p = pan_of(0.3f);
+  Decay env(decay);
   for (int64_t i = 0; i < s.count; ++i) {
-    const double age = static_cast<double>(i) / MUSIC_RATE;
-    const float v = hp.high(noise()) * static_cast<float>(level * std::exp(-age / decay));
+    const float v = hp.high(noise()) * static_cast<float>(1.6 * level * env.next());
     put(b, s.first + i, v, p, 0.05f);
   }
 }
@@ -185,9 +215,9 @@ void voice_crash(MusicBuses& b, double t, float level) {
   Svf left, right;
   left.tune(5000.0, 0.7);
   right.tune(5000.0, 0.7);
+  Decay decay(0.7);
   for (int64_t i = 0; i < s.count; ++i) {
-    const double age = static_cast<double>(i) / MUSIC_RATE;
-    const auto env = static_cast<float>(level * std::exp(-age / 0.7));
+    const auto env = static_cast<float>(level * decay.next());
     const int64_t n = s.first + i;
     const float l = left.high(noise()) * env;
     const float r = right.high(noise()) * env;
@@ -201,13 +231,14 @@ void voice_bass(MusicBuses& b, double t, double dur, float freq, float level, fl
   const Span s = span_of(b, t, dur + 0.03);
   Saw saw;
   saw.inc = freq / static_cast<double>(MUSIC_RATE);
-  double sub = 0;
+  Sine sub(freq);
+  Decay snap(0.09);
   Svf lp;
   for (int64_t i = 0; i < s.count; ++i) {
     const double age = static_cast<double>(i) / MUSIC_RATE;
-    if ((i & 31) == 0) lp.tune(freq * (1.5 + 12.0 * bright * std::exp(-age / 0.09)), 1.6);
-    sub += freq / static_cast<double>(MUSIC_RATE);
-    const float raw = saw.next() * 0.6f + static_cast<float>(std::sin(TAU * sub));
+    const double opening = snap.next();
+    if ((i & 31) == 0) lp.tune(freq * (1.5 + 12.0 * bright * opening), 1.6);
+    const float raw = saw.next() * 0.6f + static_cast<float>(sub.next());
     const float env = attack_release(age, 0.004, dur, 0.03);
     const int64_t n = s.first + i;
     put(b, n, lp.low(raw) * env * level * duck_at(b, n), {1.0f, 1.0f}, 0.0f);
@@ -235,7 +266,7 @@ void voice_pad(MusicBuses& b, double t, double dur, float freq, float level, flo
     const float l = saws[0].next() + saws[1].next();
     const float r = saws[2].next() + saws[3].next();
     const int64_t n = s.first + i;
-    const float g = attack_release(age, 1.2, dur, 1.5) * level * 0.5f * duck_at(b, n);
+    const float g = attack_release(age, 1.2, dur, 1.5) * level * 0.25f * duck_at(b, n);
     const float vl = lpl.low(l) * g;
     const float vr = lpr.low(r) * g;
     b.left[n] += vl;
@@ -245,15 +276,17 @@ void voice_pad(MusicBuses& b, double t, double dur, float freq, float level, flo
 }
 
 void voice_pluck(MusicBuses& b, double t, float freq, float level, float pan) {
-  const Span s = span_of(b, t, 0.6);
+  const Span s = span_of(b, t, 0.5);
   Saw saw;
   saw.inc = freq / static_cast<double>(MUSIC_RATE);
   Svf lp;
   const Pan p = pan_of(pan);
+  Decay close(0.05), decay(0.16);
   for (int64_t i = 0; i < s.count; ++i) {
     const double age = static_cast<double>(i) / MUSIC_RATE;
-    if ((i & 15) == 0) lp.tune(freq * (1.2 + 14.0 * std::exp(-age / 0.05)), 1.2);
-    const auto env = static_cast<float>(std::min(1.0, age / 0.002) * std::exp(-age / 0.16));
+    const double opening = close.next();
+    if ((i & 31) == 0) lp.tune(freq * (1.2 + 14.0 * opening), 1.2);
+    const auto env = static_cast<float>(std::min(1.0, age / 0.002) * decay.next());
     put(b, s.first + i, lp.low(saw.next()) * env * level, p, 0.3f);
   }
 }
@@ -262,11 +295,12 @@ void voice_pluck(MusicBuses& b, double t, float freq, float level, float pan) {
 void voice_bell(MusicBuses& b, double t, float freq, float level, float pan) {
   const Span s = span_of(b, t, 3.0);
   const Pan p = pan_of(pan);
+  Sine modulator(3.5 * freq);
+  Decay brightness(0.35), decay(1.0);
   for (int64_t i = 0; i < s.count; ++i) {
     const double age = static_cast<double>(i) / MUSIC_RATE;
-    const double index = 2.2 * std::exp(-age / 0.35);
-    const double mod = index * std::sin(TAU * 3.5 * freq * age);
-    const double env = std::min(1.0, age / 0.002) * std::exp(-age / 1.0);
+    const double mod = 2.2 * brightness.next() * modulator.next();
+    const double env = std::min(1.0, age / 0.002) * decay.next();
     put(b, s.first + i, static_cast<float>(level * env * std::sin(TAU * freq * age + mod)), p,
         0.5f);
   }

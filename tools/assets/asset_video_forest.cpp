@@ -147,12 +147,28 @@ struct Rays {
   }
 };
 
-// Sky, haze and the forest floor.
-void paint_backdrop(Canvas& c) {
+// The moss texture at (u, v) in texels, wrapped and bilinearly filtered.
+float moss_at(const std::vector<float>& moss, float u, float v) {
+  const float fu = std::floor(u), fv = std::floor(v);
+  const auto wrap = [](float i) {
+    return static_cast<size_t>(static_cast<int>(i) & (FOREST_MOSS - 1));
+  };
+  const size_t x0 = wrap(fu), x1 = wrap(fu + 1.0f), y0 = wrap(fv), y1 = wrap(fv + 1.0f);
+  const float a = u - fu, b = v - fv;
+  const float top = moss[y0 * FOREST_MOSS + x0] * (1 - a) + moss[y0 * FOREST_MOSS + x1] * a;
+  const float bottom = moss[y1 * FOREST_MOSS + x0] * (1 - a) + moss[y1 * FOREST_MOSS + x1] * a;
+  return top * (1 - b) + bottom * b;
+}
+
+// Sky, haze and the forest floor. The floor is a plane in perspective: row y lies at depth
+// z = 40 / (y - horizon + 2), and its moss drifts past at a speed falling off as 1 / z, which
+// matches the parallax of the layers standing on it.
+void paint_backdrop(Canvas& c, const std::vector<float>& moss, float t) {
   const Rgb ground_near = {0.09f, 0.12f, 0.05f};
   const Rgb ground_far = {0.36f, 0.44f, 0.26f};
   for (int y = 0; y < H; ++y) {
     const auto fy = static_cast<float>(y);
+    const float z = 40.0f / (fy - HORIZON + 2.0f);
     for (int x = 0; x < W; ++x) {
       Rgb p;
       if (fy < HORIZON) {
@@ -163,6 +179,10 @@ void paint_backdrop(Canvas& c) {
       } else {
         const float k = (fy - HORIZON) / (H - HORIZON);
         p = mix(mix(haze_at(fy), ground_far, std::min(1.0f, k * 6.0f)), ground_near, k);
+        // Far rows fade to the plain colour before the texture would shimmer.
+        const float u = ((static_cast<float>(x) - W * 0.5f) * z + PAN * 1.6f * t) * 0.35f;
+        const float grain = moss_at(moss, u, z * 6.0f) - 0.5f;
+        p = scale(p, 1.0f + 0.7f * grain * std::min(1.0f, 1.2f / z));
       }
       c.px[static_cast<size_t>(y * W + x)] = p;
     }
@@ -232,7 +252,7 @@ void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
   }
 }
 
-// Light: the shafts, pools of sun on the ground, sparkles through the leaves, motes in the air.
+// Light: the shafts, sparkles where the sun shows through the leaves, motes in the air.
 void paint_light(Canvas& c, const ForestScene& scene, const Rays& rays, float t) {
   const Rgb sun = {1.0f, 0.86f, 0.58f};
   for (int y = 0; y < H; ++y)
@@ -372,6 +392,24 @@ ForestScene forest_scene() {
   s.sparkles = place_specks(24, 448.0f, 4.0f, 40.0f, 1.5f, 3.5f);
   s.motes = place_specks(70, 288.0f, 0.0f, static_cast<float>(H), 0.7f, 1.3f);
   s.pools = place_specks(14, 448.0f, HORIZON + 8.0f, static_cast<float>(H) - 6.0f, 6.0f, 16.0f);
+  // Moss: blurred random values (two passes of a 3 x 3 box, wrapped), so it tiles.
+  s.moss.resize(FOREST_MOSS * FOREST_MOSS);
+  for (float& v : s.moss) v = uniform(0.0f, 1.0f);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<float> soft(s.moss.size());
+    for (int y = 0; y < FOREST_MOSS; ++y)
+      for (int x = 0; x < FOREST_MOSS; ++x) {
+        float sum = 0.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            sum += s.moss[static_cast<size_t>(((y + dy) & (FOREST_MOSS - 1)) * FOREST_MOSS +
+                                              ((x + dx) & (FOREST_MOSS - 1)))];
+        soft[static_cast<size_t>(y * FOREST_MOSS + x)] = sum / 9.0f;
+      }
+    s.moss = soft;
+  }
+  // The blur narrows the spread around 0.5; stretch it back.
+  for (float& v : s.moss) v = std::clamp(0.5f + (v - 0.5f) * 3.0f, 0.0f, 1.0f);
   s.twigs = {{150.0f, -6.0f, 110.0f, 1.0f}, {470.0f, -10.0f, 90.0f, 4.0f}};
   for (int twig = 0; twig < 2; ++twig)
     for (int i = 0; i < 18; ++i)
@@ -386,7 +424,7 @@ void forest_frame(const ForestScene& scene, int index, std::vector<uint8_t>& rgb
   Canvas c;
   const float t = static_cast<float>(index) / FOREST_FPS;
   const Rays rays(t, PAN * 0.6f * t);
-  paint_backdrop(c);
+  paint_backdrop(c, scene.moss, t);
   paint_pines(c, scene.far_pines, t, PAN * 0.2f * t, {0.36f, 0.48f, 0.40f}, 0.62f, 0.6f);
   paint_pines(c, scene.near_pines, t, PAN * 0.45f * t, {0.17f, 0.27f, 0.19f}, 0.35f, 1.2f);
   // Mist lying over the horizon.

@@ -45,7 +45,10 @@ struct ForestScene {
   std::vector<ForestClump> clumps, big_clumps;
   std::vector<ForestSpeck> motes, sparkles, pools, twigs, ferns;
   std::vector<ForestLeaf> leaves;
+  std::vector<float> moss;  // FOREST_MOSS x FOREST_MOSS tileable brightness noise of the floor
 };
+
+inline constexpr int FOREST_MOSS = 64;
 
 // Places the scene with the show's generator from a fixed seed: the same scene on every run.
 ForestScene forest_scene();
