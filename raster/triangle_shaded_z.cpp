@@ -32,7 +32,7 @@ SpanRamp span_ramp(uint32_t left, uint32_t right, int32_t run) {
 inline uint32_t darken(uint32_t texel, int32_t s) {
   if (static_cast<uint32_t>(s) <= 255) {
     const __m128i lowered =
-        _mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(texel)), _mm_set1_epi32(s * 0x010101));
+        _mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(texel)), _mm_cvtsi32_si128(s * 0x010101));
     return static_cast<uint32_t>(_mm_cvtsi128_si32(lowered)) & 0x00FFFFFF;
   }
   const int32_t r = std::max(static_cast<int32_t>(texel >> 16 & 0xFF) - s, 0);
