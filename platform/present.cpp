@@ -29,7 +29,24 @@ int convert_frame(const DisplayLibrary& library, SurfaceId surface, PixelConvert
   return 1;
 }
 
-PixelConverter converter_for(const PixelFormat& format) {
+PixelConverter primary_converter(const DisplayLibrary& library, SurfaceId primary) {
+  PixelFormat format;
+  if (library.get_pixel_format(primary, &format) < 0) return nullptr;
   if ((format.flags & PIXEL_FORMAT_RGB) == 0) return nullptr;
   return select_pixel_converter(format.bits, format.red_mask, format.green_mask, format.blue_mask);
+}
+
+void release_display(const DisplayLibrary* library, std::initializer_list<SurfaceId> surfaces,
+                     bool window) {
+  if (library != nullptr) {
+    for (SurfaceId surface : surfaces) {
+      if (surface != 0) library->release_surface(surface);
+    }
+    library->restore_display_mode();
+    library->set_cooperative_level(COOP_NORMAL);
+    library->release();
+  }
+  const WindowSystem& windows = window_system();
+  if (window) windows.destroy_window();
+  windows.set_screen_saver(true);
 }

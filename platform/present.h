@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/display_library.h"
 #include "platform/pixel_convert.h"
@@ -32,5 +33,12 @@ void handle_key_down(uint32_t key);
 int convert_frame(const DisplayLibrary& library, SurfaceId surface, PixelConverter converter,
                   const uint32_t* pixels, int width, int height);
 
-// The direct-colour format's converter, or nullptr for palettised and unknown formats.
-PixelConverter converter_for(const PixelFormat& format);
+// The converter for the primary surface's pixel format: nullptr when the format cannot be read,
+// is palettised or has no converter.
+PixelConverter primary_converter(const DisplayLibrary& library, SurfaceId primary);
+
+// Gives back what an open_display obtained: `surfaces` are released in order (0 names none),
+// then the display mode, the cooperative level and the display object, then the window; the
+// screen saver comes back on. `library` is null when no display object was made.
+void release_display(const DisplayLibrary* library, std::initializer_list<SurfaceId> surfaces,
+                     bool window);

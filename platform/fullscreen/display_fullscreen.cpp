@@ -64,24 +64,14 @@ int open_display(const char* title, int width, int height) {
       0) {
     return 0;
   }
-  PixelFormat format;
-  if (library.get_pixel_format(display.primary, &format) < 0) return 0;
-  display.converter = converter_for(format);
+  display.converter = primary_converter(library, display.primary);
   if (display.converter == nullptr) return 0;
   windows.set_screen_saver(false);
   return 1;
 }
 
 void close_display() {
-  const WindowSystem& windows = window_system();
-  if (display.library != nullptr) {
-    if (display.primary != 0) display.library->release_surface(display.primary);
-    display.library->restore_display_mode();
-    display.library->set_cooperative_level(COOP_NORMAL);
-    display.library->release();
-  }
-  if (display.window) windows.destroy_window();
-  windows.set_screen_saver(true);
+  release_display(display.library, {display.primary}, display.window);
   display = Display{};
 }
 
