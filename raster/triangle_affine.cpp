@@ -45,28 +45,23 @@ void draw_affine(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int
                  int y2, int u2, int v2, Fill fill) {
   const int32_t width = viewport.width;
   if (width <= 0 || dest.pixels == nullptr || dest.count < width) return;
-  walk_triangle_edges<3>(
-      {y0, {x0, u0, v0}}, {y1, {x1, u1, v1}}, {y2, {x2, u2, v2}}, dest.count / width,
-      [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
-        const int32_t xa = fixed16_floor(long_edge[0]);
-        const int32_t xb = fixed16_floor(short_edge[0]);
-        if (xa == xb) return;
-        const uint32_t* left = xa < xb ? long_edge : short_edge;
-        const uint32_t* right = xa < xb ? short_edge : long_edge;
-        const int32_t xl = std::min(xa, xb);
-        const int32_t xr = std::max(xa, xb);
-        SpanColumns columns;
-        if (!clip_span(xl, xr, width, columns)) return;
-        // One division per attribute and row; the difference wraps as the 32-bit one does.
-        const int32_t run = xr - xl;
-        const auto du =
-            static_cast<uint32_t>(divide_truncating(static_cast<int32_t>(right[1] - left[1]), run));
-        const auto dv =
-            static_cast<uint32_t>(divide_truncating(static_cast<int32_t>(right[2] - left[2]), run));
-        const auto skipped = static_cast<uint32_t>(columns.skipped);
-        fill(dest.pixels + static_cast<int64_t>(y) * width + columns.first,
-             columns.end - columns.first, left[1] + skipped * du, left[2] + skipped * dv, du, dv);
-      });
+  walk_triangle_edges<3>({y0, {x0, u0, v0}}, {y1, {x1, u1, v1}}, {y2, {x2, u2, v2}},
+                         dest.count / width,
+                         [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
+                           EdgeSpan span;
+                           if (!edge_span(long_edge, short_edge, width, span)) return;
+                           // One division per attribute and row; the difference wraps as the 32-bit
+                           // one does.
+                           const auto du = static_cast<uint32_t>(divide_truncating(
+                               static_cast<int32_t>(span.right[1] - span.left[1]), span.run));
+                           const auto dv = static_cast<uint32_t>(divide_truncating(
+                               static_cast<int32_t>(span.right[2] - span.left[2]), span.run));
+                           const SpanColumns& columns = span.columns;
+                           const auto skipped = static_cast<uint32_t>(columns.skipped);
+                           fill(dest.pixels + static_cast<int64_t>(y) * width + columns.first,
+                                columns.end - columns.first, span.left[1] + skipped * du,
+                                span.left[2] + skipped * dv, du, dv);
+                         });
 }
 
 // True when every fixed16 value start + i * step, i < count, has its integer part in

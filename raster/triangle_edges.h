@@ -108,6 +108,30 @@ inline bool clip_span(int32_t xl, int32_t xr, int32_t width, SpanColumns& column
   return columns.first < columns.end;
 }
 
+// One row's span between its two edges (attribute 0 is x): the edge on the left and the one on
+// the right, the run from the left column to the right one (which is not drawn), and the
+// columns clipped to 0 .. width - 1.
+struct EdgeSpan {
+  const uint32_t* left;
+  const uint32_t* right;
+  int32_t run;
+  SpanColumns columns;
+};
+
+// False when the row draws no visible pixel.
+inline bool edge_span(const uint32_t* long_edge, const uint32_t* short_edge, int32_t width,
+                      EdgeSpan& span) {
+  const int32_t xa = fixed16_floor(long_edge[0]);
+  const int32_t xb = fixed16_floor(short_edge[0]);
+  if (xa == xb) return false;
+  span.left = xa < xb ? long_edge : short_edge;
+  span.right = xa < xb ? short_edge : long_edge;
+  const int32_t xl = std::min(xa, xb);
+  const int32_t xr = std::max(xa, xb);
+  span.run = xr - xl;
+  return clip_span(xl, xr, width, span.columns);
+}
+
 // True when a texture holds width x height texels that a fetch may address.
 inline bool texture_usable(Image tex) {
   return tex.pixels != nullptr && tex.width > 0 && tex.height > 0 &&

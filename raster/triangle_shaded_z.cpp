@@ -76,29 +76,19 @@ void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, i
   }
   const WrapFetch fetch = wrap_fetch(tex);
   const int32_t row_end = std::min(dest.count / width, viewport.height);
-  walk_triangle_edges<SLOTS>({y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}},
-                             {y2, {x2, z2, u2, v2, s1_2}}, row_end,
-                             [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
-                               const int32_t xa = fixed16_floor(long_edge[X]);
-                               const int32_t xb = fixed16_floor(short_edge[X]);
-                               if (xa == xb) return;
-                               const uint32_t* left = xa < xb ? long_edge : short_edge;
-                               const uint32_t* right = xa < xb ? short_edge : long_edge;
-                               const int32_t xl = std::min(xa, xb);
-                               const int32_t xr = std::max(xa, xb);
-                               SpanColumns columns;
-                               if (!clip_span(xl, xr, width, columns)) return;
-                               const int32_t run = xr - xl;
-                               const auto skipped = static_cast<uint32_t>(columns.skipped);
-                               SpanRamp z = span_ramp(left[Z], right[Z], run);
-                               SpanRamp u = span_ramp(left[U], right[U], run);
-                               SpanRamp v = span_ramp(left[V], right[V], run);
-                               SpanRamp shade = span_ramp(left[SHADE], right[SHADE], run);
-                               for (SpanRamp* ramp : {&z, &u, &v, &shade})
-                                 ramp->value += skipped * ramp->step;
-
-                               const int64_t row = static_cast<int64_t>(y) * width;
-                               shade_span(dest.pixels + row, zbuffer.cells + row, columns.first,
-                                          columns.end, z, u, v, shade, fetch);
-                             });
+  walk_triangle_edges<SLOTS>(
+      {y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}}, {y2, {x2, z2, u2, v2, s1_2}},
+      row_end, [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
+        EdgeSpan span;
+        if (!edge_span(long_edge, short_edge, width, span)) return;
+        SpanRamp z = span_ramp(span.left[Z], span.right[Z], span.run);
+        SpanRamp u = span_ramp(span.left[U], span.right[U], span.run);
+        SpanRamp v = span_ramp(span.left[V], span.right[V], span.run);
+        SpanRamp shade = span_ramp(span.left[SHADE], span.right[SHADE], span.run);
+        const auto skipped = static_cast<uint32_t>(span.columns.skipped);
+        for (SpanRamp* ramp : {&z, &u, &v, &shade}) ramp->value += skipped * ramp->step;
+        const int64_t row = static_cast<int64_t>(y) * width;
+        shade_span(dest.pixels + row, zbuffer.cells + row, span.columns.first, span.columns.end, z,
+                   u, v, shade, fetch);
+      });
 }
