@@ -2,6 +2,9 @@
 // demo time, and the end through the quit sequence.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/present.h"
 
 inline constexpr float SHOW_LENGTH = 243.0f;
@@ -9,6 +12,12 @@ inline constexpr float SHOW_LENGTH = 243.0f;
 // Runs the show on `layer`; returns 1 when the display cannot be opened. A quit key or the end
 // of the show ends the process with code 0 without returning.
 int demo_main(const DisplayLayer& layer);
+
+// The start-up up to the clock: opens the display (on failure prints the error line and
+// returns false), builds the show's data from `root` with the random generator seeded by
+// `seed`, shows the intro picture once and opens the clip. From here on the quit sequence
+// releases the images and closes the display.
+bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed);
 
 // One pass after another while the demo time is below SHOW_LENGTH: clock update, scene step,
 // time mark, letterbox copy, present. The last pass runs at or past SHOW_LENGTH.

@@ -1,27 +1,28 @@
-// The working images and pictures the show is built on at start-up, and their release.
+// The start-up sequence: every object the show draws with, built once before the first frame,
+// and the release of the images at the end.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "image/gtex.h"
 
-// The frame handed to presentation (512x384, letterbox bands black) and the 512x288 work area
-// the scenes compose into.
+// The frame handed to presentation: 512x384, the work area letterboxed at row 48.
 extern Image screen_image;
-extern Image back_image;
 
-// The picture shown once while the video and the music are opened.
-extern Image intro_image;
+// The data folder the programs read, relative to the working directory, and its files that
+// are opened by name after start-up.
 inline constexpr const char* DATA_ROOT = "data";
 inline constexpr const char* INTRO_PICTURE = "data/images/introscreen.png";
-inline constexpr const char* VIDEO_CLIP = "data/forest.avi";
-inline constexpr const char* MUSIC_FILE = "data/music/final.mp3";
+inline constexpr const char* VIDEO_CLIP = "forest.avi";
+inline constexpr const char* MUSIC_FILE = "music/final.mp3";
 
-// The video clip's picture, kept for the scenes (black when the clip could not be opened).
-extern Image video_image;
+// Checks every file under `root` against the manifest (a missing or unfit file ends the
+// process with one line on standard error and exit code 1), then, in this order: the strands
+// with their traces and the seeding of the random generator with `seed`, the viewport and clip
+// rectangle, the metaballs and their lights, the 2D tables, the two meshes, the four grids,
+// the working images, every picture in manifest order, and the line drawings.
+void build_show_data(const std::string& root, uint32_t seed);
 
-// Checks every data file against the manifest, then builds every working image and loads the
-// pictures; a file that is missing or does not fit ends the process with one line on standard
-// error and exit code 1.
-void build_show_data();
-
-// Frees every image made by build_show_data, each once.
+// Frees every image build_show_data made, and the clip's picture, each once.
 void release_show_images();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -167,4 +168,26 @@ Image gtex_load_png(const char* path) {
   }
   std::printf("file loaded\n");
   return result.image;
+}
+
+// Through libpng's simplified writer, which removes a file it could not finish.
+std::string gtex_save_png(const char* path, Image image) {
+  std::vector<png_byte> rgb(static_cast<size_t>(image.count) * 3);
+  for (int32_t i = 0; i < image.count; ++i) {
+    const uint32_t pixel = image.pixels[i];
+    rgb[i * 3 + 0] = static_cast<png_byte>(pixel >> 16);
+    rgb[i * 3 + 1] = static_cast<png_byte>(pixel >> 8);
+    rgb[i * 3 + 2] = static_cast<png_byte>(pixel);
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&png, path, 0, rgb.data(), 0, nullptr) == 0) {
+    std::string reason = std::string(path) + ": cannot write: " + png.message;
+    png_image_free(&png);
+    return reason;
+  }
+  return "";
 }

@@ -20,6 +20,10 @@ struct PngResult {
 // `error` is one line: the path, a colon and the reason.
 PngResult gtex_decode_png(const char* path);
 
+// Writes the picture as an 8-bit RGB PNG (the alpha byte is left out). Returns "" or one line:
+// the path, a colon and the reason.
+std::string gtex_save_png(const char* path, Image image);
+
 // Start-up loader: prints "gtex_load_png(<path>)" before opening the file and "file loaded"
 // after decoding it; on failure prints the error line on standard error and exits with code 1.
 Image gtex_load_png(const char* path);

@@ -17,6 +17,8 @@ uint32_t tick_count() {
                                    .count());
 }
 
+TickReader tick_reader = tick_count;
+
 // Shows the failure's box and its reason, one line on standard error.
 void report(const char* message, const std::string& reason) {
   show_error_box("Error", message);
@@ -92,7 +94,11 @@ int video_clock_advance(VideoClock& clock, uint32_t now, uint32_t again, int32_t
 }
 
 int video_clock_next(VideoClock& clock) {
-  const uint32_t now = tick_count();
-  return video_clock_advance(clock, now, tick_count(), video_state.frameCount,
+  const uint32_t now = tick_reader();
+  return video_clock_advance(clock, now, tick_reader(), video_state.frameCount,
                              video_state.msPerFrame);
+}
+
+void video_install_tick_reader(TickReader reader) {
+  tick_reader = reader != nullptr ? reader : tick_count;
 }

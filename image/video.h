@@ -55,6 +55,12 @@ struct VideoClock {
 int video_clock_advance(VideoClock& clock, uint32_t now, uint32_t again, int32_t frameCount,
                         int32_t msPerFrame);
 
-// The scene's step: advances the clock by the wall time since its previous update and returns
-// the frame of the open clip to show.
+// The scene's step: advances the clock by the ticks since its previous update and returns the
+// frame of the open clip to show.
 int video_clock_next(VideoClock& clock);
+
+// Where video_clock_next reads its ticks (milliseconds, wrapping at 2^32): the monotonic clock
+// unless a reader is installed (a fixed-step run feeds the demo time); nullptr brings the
+// monotonic clock back.
+using TickReader = uint32_t (*)();
+void video_install_tick_reader(TickReader reader);

@@ -14,6 +14,7 @@
 #include "platform/fullscreen/display_fullscreen.h"
 #include "platform/windowed/display_windowed.h"
 #include "tests/platform/display_test_support.h"
+#include "tests/script/show_fixture.h"
 
 using namespace display_test;
 
@@ -52,23 +53,19 @@ class FrameLoop : public ::testing::Test {
   void SetUp() override {
     reset();
     clock_install_reader(half_second_reader);
-    screen_image = gtex_create(FRAME_WIDTH, SCREEN_HEIGHT, 0);
-    back_image = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
   }
   void TearDown() override {
     windowed::close_display();
     clock_install_reader(nullptr);
-    gtex_free(screen_image);
-    gtex_free(back_image);
   }
 };
 
-// The loop runs until the demo time reaches 243 s, the last pass at 243.0 itself; each pass
-// presents the work area letterboxed, and several key presses in one frame make one mark,
-// holding the time of the frame that recorded it.
+// The loop runs the show until the demo time reaches 243 s, the last pass at 243.0 itself;
+// each pass presents the composed frame letterboxed, and several key presses in one frame
+// make one mark, holding the time of the frame that recorded it.
 TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
+  REQUIRE_SHOW_DATA();
   ASSERT_EQ(windowed::open_display("tolvek", WIDTH, HEIGHT), 1);
-  gtex_fill(back_image, 0x00123456);
   for (int i = 0; i < 3; ++i) scripted_window_post(MSG_KEYDOWN, i == 1 ? VK_UP : VK_SPACE);
   clock_start();
   run_frame_loop(windowed::display_layer);
@@ -81,15 +78,17 @@ TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
   EXPECT_EQ(mark_requested, 0);
 
   const std::vector<uint8_t>& frame = memory_display_record().last_frame;
-  const auto pixel = [&](int y) {
-    uint32_t value;
-    std::memcpy(&value, &frame[(size_t(y) * WIDTH + 100) * 4], 4);
-    return value;
-  };
-  EXPECT_EQ(pixel(47), 0u);
-  EXPECT_EQ(pixel(48), 0x00123456u);
-  EXPECT_EQ(pixel(335), 0x00123456u);
-  EXPECT_EQ(pixel(336), 0u);
+  ASSERT_EQ(frame.size(), size_t(WIDTH) * HEIGHT * 4);
+  for (int y = 0; y < HEIGHT; ++y) {
+    const bool band = y < 48 || y >= 336;
+    const uint8_t* expected =
+        reinterpret_cast<const uint8_t*>(back_image.pixels + (y - 48) * WIDTH);
+    const uint8_t* row = &frame[size_t(y) * WIDTH * 4];
+    for (int x = 0; x < WIDTH * 4; ++x) {
+      if (x % 4 == 3) continue;  // the converter leaves the alpha byte out
+      ASSERT_EQ(row[x], band ? 0 : expected[x]) << "row " << y << ", byte " << x;
+    }
+  }
 }
 
 TEST(TimeMarks, MarksPastTheLastSlotAreIgnored) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts demo_fullscreen and demo_windowed for real in their own Xvfb servers, at 24 and at 16
-# bits, and uses them as a person would: the window appears, shows the intro picture between
+# bits, and uses them as a person would: the window appears, shows a still frame of the show between
 # black bands, takes Space and Escape, closes, zooms; without a display both fail cleanly.
 # Usage: run_programs_test.sh <demo_fullscreen> <demo_windowed> <data tree from demo_assets>
 set -euo pipefail
@@ -33,14 +33,17 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The intro picture: 512x288 with every channel varying, so that any shift, swap or scaling
-# error shows.
+# A still frame with every channel varying, so that any shift, swap or scaling error shows:
+# the title scene subtracts its blend mask from the rising plate, so with a white plate taller
+# than the frame and a test pattern as the mask, the frame holds the pattern's negative from
+# 6.7 s (when the plate has risen to the top) until the fade at 17 s.
 mkdir -p "$work/run"
 cp -r "$data_tree" "$work/run/data"
 convert -size 512x288 xc:black -channel R -fx "i/w" -channel G -fx "j/h" \
   -channel B -fx "((i*7+j*13)%256)/255" +channel -depth 8 \
-  PNG24:"$work/run/data/images/introscreen.png"
-convert "$work/run/data/images/introscreen.png" -depth 8 rgb:"$work/intro.rgb"
+  PNG24:"$work/run/data/images/blend1.png"
+convert -size 512x900 xc:white -depth 8 PNG24:"$work/run/data/spritebuffer/scrolly.png"
+convert "$work/run/data/images/blend1.png" -negate -depth 8 rgb:"$work/still.rgb"
 
 # Starts an Xvfb server of the given depth on a free display number; sets DISPLAY.
 start_xvfb() {
@@ -113,18 +116,18 @@ geometry() {
     tr '\n' ' ' | sed 's/ $//'
 }
 
-# Compares a 512x384 screenshot with the intro picture between 48-row black bands: exactly at
+# Compares a 512x384 screenshot with the still frame between 48-row black bands: exactly at
 # 24 bits, as the 5-6-5 truncation of each channel at 16 bits.
 frame_matches() {
   local shot=$1 depth=$2
   convert "$shot" -depth 8 rgb:"$work/shot.rgb"
-  python3 - "$work/shot.rgb" "$work/intro.rgb" "$depth" <<'PY'
+  python3 - "$work/shot.rgb" "$work/still.rgb" "$depth" <<'PY'
 import sys
 shot = open(sys.argv[1], "rb").read()
-intro = open(sys.argv[2], "rb").read()
+still = open(sys.argv[2], "rb").read()
 depth = int(sys.argv[3])
 band = bytes(512 * 48 * 3)
-expected = band + intro + band
+expected = band + still + band
 if len(shot) != len(expected):
     sys.exit("screenshot has %d bytes, expected %d" % (len(shot), len(expected)))
 if depth == 24:
@@ -139,12 +142,13 @@ if bad:
 PY
 }
 
-# Takes screenshots until the window shows the expected frame (at most 5 s); the arguments
-# after the depth cut the 512x384 frame out of the screen.
+# Takes screenshots until the window shows the expected frame (at most 15 s, as the still
+# frame comes 6.7 s into the show); the arguments after the depth cut the 512x384 frame out of
+# the screen.
 check_picture() {
   local name=$1 depth=$2 message=""
   shift 2
-  for _ in $(seq 25); do
+  for _ in $(seq 75); do
     import -window root "$work/root.png"
     convert "$work/root.png" "$@" +repage "$work/$name.png"
     if message=$(frame_matches "$work/$name.png" "$depth" 2>&1); then

@@ -1,0 +1,117 @@
+#include "script/scene_moon.h"
+
+#include <cmath>
+
+#include "geometry/mesh_pipeline.h"
+#include "image/grid.h"
+#include "image/gtex_blend.h"
+#include "image/gtex_copy.h"
+#include "image/gtex_saturate.h"
+#include "image/gtex_transform.h"
+#include "platform/rand15.h"
+#include "script/scenes.h"
+#include "script/show_data.h"
+
+namespace {
+
+constexpr float GLITCH_TIMES_A[] = {33.817f, 34.891f, 35.907f, 36.867f, 37.873f, 38.873f,
+                                    39.889f, 40.902f, 41.899f, 42.872f, 43.872f, 44.888f};
+constexpr float GLITCH_TIMES_B[] = {49.887f, 50.911f, 51.869f, 52.869f, 53.869f, 54.869f, 55.869f,
+                                    56.852f, 57.895f, 58.906f, 59.906f, 60.851f, 61.905f, 62.894f};
+constexpr float CAPTION_TIMES[] = {49.383f, 50.149f, 50.651f, 51.38f,  51.943f, 52.154f,
+                                   57.41f,  58.125f, 58.646f, 59.371f, 61.02f};
+constexpr int MOON_CAPTIONS = 10;
+
+constexpr int GRAIN_ROWS = 736;  // the grain strip scrolls to a random row below this
+
+// The moon rolling up through a grain-flecked layer, the picture fading in and out over it,
+// and the torus drawn twice: textured, then planar-mapped and added.
+void draw_moon_part(float t) {
+  gtex_scroll_v(layers[0], pictures[PIC_MOON], static_cast<int>((t - 33) * 45.7));
+  gtex_scroll_v(layers[2], pictures[PIC_GRAIN], rand15() % GRAIN_ROWS);
+  gtex_add(layers[0], layers[2]);
+
+  const Image& picture = pictures[PIC_INDIAN];
+  if (t >= 34.114 && t < 36.114) {
+    gtex_alpha_fade(layers[0], picture, static_cast<int>((t - 34.114) * 127.5));
+  } else if (t >= 36.114 && t < 38) {
+    gtex_alpha_blend(layers[0], picture);
+  } else if (t >= 38 && t < 41) {
+    gtex_alpha_fade(layers[0], picture, static_cast<int>(255 - (t - 38) * 85));
+  }
+
+  Mesh& torus = donut_mesh;
+  torus.rotation = {t, 2 * t, t};
+  mesh_transform(torus, static_cast<float>(70 * std::sin(0.75 * t) - 10),
+                 static_cast<float>(20 * std::cos(0.5 * t)), 40);
+  mesh_depth_sort(torus);
+  mesh_project(torus, 336, torus_centre_y(t), 0.7f);
+  mesh_draw_textured(layers[0], torus, pictures[PIC_B19]);
+  gtex_fill(layers[1], 0);
+  mesh_draw_planar_mapped(layers[1], torus, pictures[PIC_ZIGZAG_MATRIX2]);
+  gtex_add(layers[0], layers[1]);
+
+  // The part ends by fading its picture to black over its last half second.
+  if (t >= 48.6)
+    gtex_crossfade(layers[0], black_image, layers[0], static_cast<int>((t - 48.6) * 510));
+}
+
+// Two rippled texture layers added: a sliding one and a rotozoomed one.
+void draw_grid_part(float t) {
+  grid_set_uv(grids[0], static_cast<float>(275 * std::cos(0.3 * t)),
+              static_cast<float>(180 * std::sin(0.5 * t)));
+  grid_ripple(grids[0], 0.075f, 0, 6);
+  grid_draw(layers[0], grids[0], pictures[PIC_B19]);
+  grid_rotozoom(grids[1], static_cast<float>(6 * std::cos(t) + 2),
+                static_cast<float>(2 * std::sin(t) + 10));
+  grid_ripple(grids[1], 0.05f, 0, 3);
+  grid_draw(layers[1], grids[1], pictures[PIC_TEXTURE]);
+  gtex_add(layers[0], layers[1]);
+}
+
+int kick_in(std::span<const float> times, float t) {
+  for (const float g : times) {
+    if (g <= t && t < g + 0.25) return static_cast<int>(25 - (t - g) * 100);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::span<const float> glitch_times_a() { return GLITCH_TIMES_A; }
+std::span<const float> glitch_times_b() { return GLITCH_TIMES_B; }
+std::span<const float> caption_times() { return CAPTION_TIMES; }
+
+int glitch_kick(float t) {
+  const int kick = kick_in(GLITCH_TIMES_A, t);
+  return kick >= 0 ? kick : kick_in(GLITCH_TIMES_B, t);
+}
+
+int moon_caption(float t) {
+  if (t >= 54.5 && t < 57.41) return -1;
+  for (int k = 0; k < MOON_CAPTIONS; ++k) {
+    if (CAPTION_TIMES[k] <= t && t < CAPTION_TIMES[k + 1]) return k;
+  }
+  return -1;
+}
+
+int torus_centre_y(float t) {
+  if (t >= 37.4 && t < 38) return static_cast<int>(184 - (t - 37.4) * 83.3333);
+  if (t >= 41.4 && t < 42) return static_cast<int>(194 - (t - 41.4) * 83.3333);
+  return 144;
+}
+
+// The moon part until 49.1 s, the grid part after, then over the whole block the jitter
+// kicks on the beat and the captions.
+void scene_moon(float t) {
+  if (t < 49.1) {
+    draw_moon_part(t);
+  } else {
+    draw_grid_part(t);
+  }
+  gtex_copy(back_image, layers[0]);
+  const int kick = glitch_kick(t);
+  if (kick >= 0) gtex_jitter_x(back_image, layers[0], kick);
+  const int caption = moon_caption(t);
+  if (caption >= 0) gtex_alpha_blend(back_image, pictures[PIC_CAPTIONS + caption]);
+}

@@ -1,0 +1,89 @@
+#include "tools/render/render_bench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "image/gtex.h"
+#include "script/timeline.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Median of many copies of one 512x288 frame between two buffers.
+double memcpy_frame_ms() {
+  std::vector<uint32_t> a(FRAME_WIDTH * FRAME_HEIGHT, 0x00808080), b(a.size());
+  std::vector<double> times(201);
+  for (double& time : times) {
+    const Clock::time_point start = Clock::now();
+    std::memcpy(b.data(), a.data(), a.size() * sizeof a[0]);
+    // Keeps the copy: the compiler must assume the buffer is read.
+    asm volatile("" : : "r"(b.data()) : "memory");
+    time = ms_since(start);
+  }
+  std::nth_element(times.begin(), times.begin() + 100, times.end());
+  return times[100];
+}
+
+// The value below which `fraction` of the sorted times lie (nearest rank).
+double percentile(const std::vector<double>& sorted, double fraction) {
+  const size_t rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()));
+  return sorted[std::min(rank, sorted.size() - 1)];
+}
+
+}  // namespace
+
+void render_bench(const FrameRange& range, bool csv) {
+  const auto blocks = timeline_blocks();
+  const int count = range_frame_count(range);
+  std::vector<std::vector<double>> times(blocks.size());
+  for (std::vector<double>& block_times : times) block_times.reserve(count);
+
+  const double memcpy_ms = memcpy_frame_ms();
+  const Clock::time_point run_start = Clock::now();
+  render_history(range);
+  for (int j = 0; j < count; ++j) {
+    const double time = range_time(range, j);
+    const Clock::time_point start = Clock::now();
+    render_frame(time);
+    const double ms = ms_since(start);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      if (block_holds(blocks[b], static_cast<float>(time))) times[b].push_back(ms);
+    }
+  }
+  const double run_seconds = ms_since(run_start) / 1000;
+
+  if (csv) {
+    std::printf("block,start,end,frames,median_ms,p99_ms,max_ms,memcpy_ms,median_in_memcpys\n");
+  } else {
+    std::printf("block  interval (s)         frames  median ms   p99 ms   max ms  median/memcpy\n");
+  }
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    std::vector<double>& sorted = times[b];
+    if (sorted.empty()) continue;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = percentile(sorted, 0.5);
+    const double p99 = percentile(sorted, 0.99);
+    const TimelineBlock& block = blocks[b];
+    if (csv) {
+      std::printf("%d,%g,%g,%zu,%.4f,%.4f,%.4f,%.4f,%.1f\n", block.number, block.start, block.end,
+                  sorted.size(), median, p99, sorted.back(), memcpy_ms, median / memcpy_ms);
+    } else {
+      char interval[32];
+      std::snprintf(interval, sizeof interval, "[%g, %g)", block.start, block.end);
+      std::printf("%5d  %-18s %7zu %10.3f %8.3f %8.3f %14.1f  %s\n", block.number, interval,
+                  sorted.size(), median, p99, sorted.back(), median / memcpy_ms, block.name);
+    }
+  }
+  if (!csv) {
+    std::printf("memcpy of one frame: %.4f ms; %d frames at %d fps played in %.2f s\n", memcpy_ms,
+                count, range.fps, run_seconds);
+  }
+}

@@ -1,0 +1,10 @@
+// Frame times per block of the timeline on a fixed-step run, beside the time of copying one
+// frame with memcpy measured in the same run.
+#pragma once
+
+#include "tools/render/render_show.h"
+
+// Plays the range without writing pictures and prints, per block, the frames it drew and the
+// median, 99th percentile and maximum time of those frames' scene steps; a frame where several
+// blocks draw counts in each. `csv` prints comma-separated values instead of a table.
+void render_bench(const FrameRange& range, bool csv);

@@ -1,0 +1,206 @@
+// demo_render: any frame of the show without a desktop, on a fixed-step clock and a fixed
+// random seed, so that the same arguments always give the same pictures.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "driver/demo_main.h"
+#include "image/gtex_png.h"
+#include "script/show_data.h"
+#include "tools/render/render_bench.h"
+#include "tools/render/render_sheet.h"
+#include "tools/render/render_show.h"
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: demo_render MODE [OPTIONS]
+Runs the show on a fixed-step clock, from the folder that holds data/, and draws its frames.
+
+modes:
+  --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
+                          after every earlier frame k/fps was played
+  --from A --to B -o DIR  the frames at A + k/fps below B as DIR/frame_000000.png, ...
+  --sheet FILE.png        a contact sheet: one frame from the middle of each block
+  --bench [--csv]         frame times per block over the whole show, or --from/--to
+
+options:
+  --data DIR              the data tree (default: data)
+  --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
+  --seed N                seed of the random generator (default: 1)
+  --verbose               print the start-up traces
+  --help                  this text
+)";
+
+struct Arguments {
+  std::string data = "data";
+  std::string output;  // -o
+  std::string sheet;
+  double at = -1;
+  double from = 0;
+  double to = SHOW_LENGTH;
+  bool has_at = false, has_from = false, has_to = false, has_sheet = false;
+  bool bench = false, csv = false, verbose = false;
+  int fps = RENDER_DEFAULT_FPS;
+  uint32_t seed = RENDER_DEFAULT_SEED;
+};
+
+[[noreturn]] void fail(const std::string& line) {
+  std::fprintf(stderr, "demo_render: %s\n", line.c_str());
+  std::exit(1);
+}
+
+double parse_seconds(const char* option, const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value)) {
+    fail(std::string(option) + ": '" + text + "' is not a number of seconds");
+  }
+  return value;
+}
+
+long parse_integer(const char* option, const char* text, long low, long high) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < low || value > high) {
+    fail(std::string(option) + ": '" + text + "' is not a whole number from " +
+         std::to_string(low) + " to " + std::to_string(high));
+  }
+  return value;
+}
+
+Arguments parse(int argc, char** argv) {
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const auto value = [&]() -> const char* {
+      if (i + 1 >= argc) fail(option + " needs a value");
+      return argv[++i];
+    };
+    if (option == "--help" || option == "-h") {
+      std::fputs(USAGE, stdout);
+      std::exit(0);
+    } else if (option == "--at") {
+      args.at = parse_seconds("--at", value());
+      args.has_at = true;
+    } else if (option == "--from") {
+      args.from = parse_seconds("--from", value());
+      args.has_from = true;
+    } else if (option == "--to") {
+      args.to = parse_seconds("--to", value());
+      args.has_to = true;
+    } else if (option == "-o") {
+      args.output = value();
+    } else if (option == "--sheet") {
+      args.sheet = value();
+      args.has_sheet = true;
+    } else if (option == "--bench") {
+      args.bench = true;
+    } else if (option == "--csv") {
+      args.csv = true;
+    } else if (option == "--data") {
+      args.data = value();
+    } else if (option == "--fps") {
+      args.fps = static_cast<int>(parse_integer("--fps", value(), 1, 1000));
+    } else if (option == "--seed") {
+      args.seed = static_cast<uint32_t>(parse_integer("--seed", value(), 0, UINT32_MAX));
+    } else if (option == "--verbose") {
+      args.verbose = true;
+    } else {
+      fail("unknown argument '" + option + "' (demo_render --help lists them)");
+    }
+  }
+  return args;
+}
+
+// Every rule that can be checked before the show starts, so that a run never ends in an error
+// that was known at its start.
+void check(const Arguments& args) {
+  const int modes =
+      args.has_at + args.has_sheet + args.bench + (!args.has_at && !args.output.empty());
+  if (modes != 1) fail("choose one of --at, --from/--to with -o, --sheet, --bench (see --help)");
+  if (args.has_at) {
+    if (args.has_from || args.has_to) fail("--at takes no --from or --to");
+    if (args.at < 0 || args.at >= SHOW_LENGTH) fail("--at: the time must lie in [0, 243)");
+    if (args.output.empty()) fail("--at needs -o FILE.png");
+  } else {
+    if (args.from < 0 || args.from >= SHOW_LENGTH) fail("--from: the time must lie in [0, 243)");
+    if (args.to <= args.from || args.to > SHOW_LENGTH) {
+      fail("--to: the time must lie after --from and at most at 243");
+    }
+  }
+  if (args.csv && !args.bench) fail("--csv goes with --bench");
+  if ((args.has_sheet || args.bench) && !args.output.empty())
+    fail("-o goes with --at or --from/--to");
+  if (args.has_sheet && (args.has_from || args.has_to)) fail("--sheet takes no --from or --to");
+}
+
+bool ends_with(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// A PNG file that can be created: the name ends in .png and its folder takes new files.
+void check_picture_path(const std::string& path) {
+  if (!ends_with(path, ".png")) fail(path + ": the picture must be a .png file");
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK) != 0)
+    fail(path + ": cannot write: " + folder.string() + ": " + std::strerror(errno));
+}
+
+// A folder for numbered frames: made when missing, and it must take new files.
+void prepare_frame_folder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) fail(path + ": cannot create: " + error.message());
+  if (access(path.c_str(), W_OK) != 0) fail(path + ": cannot write: " + std::strerror(errno));
+}
+
+void save(const std::string& path) {
+  const std::string problem = gtex_save_png(path.c_str(), back_image);
+  if (!problem.empty()) fail(problem);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments args = parse(argc, argv);
+  check(args);
+  if (args.has_at || args.has_sheet) check_picture_path(args.has_at ? args.output : args.sheet);
+  if (!args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
+
+  render_start(args.data, args.seed, args.verbose);
+  if (args.has_sheet) {
+    const std::string problem = render_sheet(args.sheet, args.fps);
+    if (!problem.empty()) fail(problem);
+    return 0;
+  }
+  FrameRange range{args.from, args.to, args.fps};
+  // The one frame at T: the range [T, T + 1/fps).
+  if (args.has_at) range = FrameRange{args.at, args.at + 1.0 / args.fps, args.fps};
+  if (args.bench) {
+    render_bench(range, args.csv);
+    return 0;
+  }
+  render_history(range);
+  const int count = range_frame_count(range);
+  for (int j = 0; j < count; ++j) {
+    render_frame(range_time(range, j));
+    if (args.has_at) {
+      save(args.output);
+    } else {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame_%06d.png", j);
+      save(args.output + name);
+    }
+  }
+  return 0;
+}
