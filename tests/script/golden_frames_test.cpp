@@ -1,0 +1,55 @@
+// One checksum per block of the timeline: the frame a viewer sees at a fixed time and seed,
+// played from demo time 0 at 10 frames a second. Each value was recorded after looking at
+// its frame (demo_render --fps 10 --at T); a change to any scene's picture shows here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "script/show_data.h"
+#include "tools/render/render_show.h"
+
+namespace {
+
+constexpr int FPS = 10;
+
+struct Golden {
+  int block;
+  int frame;  // demo time frame / FPS
+  uint32_t checksum;
+};
+
+// clang-format off
+constexpr Golden GOLDEN[] = {
+    { 1,   90, 0x5C533F19},  // 9.0 s: the plate risen to the top
+    { 2,  230, 0xBD284E5B},  // 23.0 s: the swirled panel on the left
+    { 3,  377, 0x952E6886},  // 37.7 s: the torus in its rise over the moon and the picture
+    { 3,  575, 0x49009247},  // 57.5 s: the grid layers with caption 7
+};
+// clang-format on
+
+// FNV-1a over the colour bytes of every pixel (the alpha byte is not part of the picture).
+uint32_t checksum(const Image& image) {
+  uint32_t hash = 2166136261u;
+  for (int32_t i = 0; i < image.count; ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      hash = (hash ^ (image.pixels[i] >> shift & 0xFF)) * 16777619u;
+    }
+  }
+  return hash;
+}
+
+TEST(GoldenFrames, EveryBlockDrawsItsRecordedPicture) {
+  if (!std::filesystem::is_directory(TOLVEK_TEST_TREE)) GTEST_SKIP() << "no data tree";
+  render_start(TOLVEK_TEST_TREE, RENDER_DEFAULT_SEED, false);
+  int frame = 0;
+  for (const Golden& golden : GOLDEN) {
+    for (; frame <= golden.frame; ++frame) render_frame(frame / double(FPS));
+    char actual[16];
+    std::snprintf(actual, sizeof actual, "0x%08X", checksum(back_image));
+    EXPECT_EQ(checksum(back_image), golden.checksum)
+        << "block " << golden.block << " at frame " << golden.frame << " gives " << actual;
+  }
+}
+
+}  // namespace
