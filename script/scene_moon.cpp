@@ -27,7 +27,7 @@ constexpr int GRAIN_ROWS = 736;  // the grain strip scrolls to a random row belo
 // The moon rolling up through a grain-flecked layer, the picture fading in and out over it,
 // and the torus drawn twice: textured, then planar-mapped and added.
 void draw_moon_part(float t) {
-  gtex_scroll_v(layers[0], pictures[PIC_MOON], static_cast<int>((t - 33) * 45.7));
+  gtex_scroll_v(layers[0], pictures[PIC_MOON], static_cast<int>((t - 33) * 45.7f));
   gtex_scroll_v(layers[2], pictures[PIC_GRAIN], rand15() % GRAIN_ROWS);
   gtex_add(layers[0], layers[2]);
 
@@ -42,8 +42,7 @@ void draw_moon_part(float t) {
 
   Mesh& torus = donut_mesh;
   torus.rotation = {t, 2 * t, t};
-  mesh_transform(torus, static_cast<float>(70 * std::sin(0.75 * t) - 10),
-                 static_cast<float>(20 * std::cos(0.5 * t)), 40);
+  mesh_transform(torus, 70 * std::sin(0.75f * t) - 10, 20 * std::cos(0.5f * t), 40);
   mesh_depth_sort(torus);
   mesh_project(torus, 336, torus_centre_y(t), 0.7f);
   mesh_draw_textured(layers[0], torus, pictures[PIC_B19]);
@@ -52,18 +51,16 @@ void draw_moon_part(float t) {
   gtex_add(layers[0], layers[1]);
 
   // The part ends by fading its picture to black over its last half second.
-  if (t >= 48.6)
-    gtex_crossfade(layers[0], black_image, layers[0], static_cast<int>((t - 48.6) * 510));
+  if (t >= 48.6f)
+    gtex_crossfade(layers[0], black_image, layers[0], static_cast<int>((t - 48.6f) * 510));
 }
 
 // Two rippled texture layers added: a sliding one and a rotozoomed one.
 void draw_grid_part(float t) {
-  grid_set_uv(grids[0], static_cast<float>(275 * std::cos(0.3 * t)),
-              static_cast<float>(180 * std::sin(0.5 * t)));
+  grid_set_uv(grids[0], 275 * std::cos(0.3f * t), 180 * std::sin(0.5f * t));
   grid_ripple(grids[0], 0.075f, 0, 6);
   grid_draw(layers[0], grids[0], pictures[PIC_B19]);
-  grid_rotozoom(grids[1], static_cast<float>(6 * std::cos(t) + 2),
-                static_cast<float>(2 * std::sin(t) + 10));
+  grid_rotozoom(grids[1], 6 * std::cos(t) + 2, 2 * std::sin(t) + 10);
   grid_ripple(grids[1], 0.05f, 0, 3);
   grid_draw(layers[1], grids[1], pictures[PIC_TEXTURE]);
   gtex_add(layers[0], layers[1]);
@@ -71,7 +68,7 @@ void draw_grid_part(float t) {
 
 int kick_in(std::span<const float> times, float t) {
   for (const float g : times) {
-    if (g <= t && t < g + 0.25) return static_cast<int>(25 - (t - g) * 100);
+    if (g <= t && t < g + 0.25f) return static_cast<int>(25 - (t - g) * 100);
   }
   return -1;
 }
@@ -88,7 +85,7 @@ int glitch_kick(float t) {
 }
 
 int moon_caption(float t) {
-  if (t >= 54.5 && t < 57.41) return -1;
+  if (t >= 54.5f && t < 57.41f) return -1;
   for (int k = 0; k < MOON_CAPTIONS; ++k) {
     if (CAPTION_TIMES[k] <= t && t < CAPTION_TIMES[k + 1]) return k;
   }
@@ -96,8 +93,8 @@ int moon_caption(float t) {
 }
 
 int torus_centre_y(float t) {
-  if (t >= 37.4 && t < 38) return static_cast<int>(184 - (t - 37.4) * 83.3333);
-  if (t >= 41.4 && t < 42) return static_cast<int>(194 - (t - 41.4) * 83.3333);
+  if (t >= 37.4f && t < 38) return static_cast<int>(184 - (t - 37.4f) * 83.3333f);
+  if (t >= 41.4f && t < 42) return static_cast<int>(194 - (t - 41.4f) * 83.3333f);
   return 144;
 }
 

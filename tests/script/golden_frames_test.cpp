@@ -23,7 +23,7 @@ struct Golden {
 constexpr Golden GOLDEN[] = {
     { 1,   90, 0x5C533F19},  // 9.0 s: the plate risen to the top
     { 2,  230, 0xBD284E5B},  // 23.0 s: the swirled panel on the left
-    { 3,  377, 0x952E6886},  // 37.7 s: the torus in its rise over the moon and the picture
+    { 3,  377, 0xC456C9E3},  // 37.7 s: the torus in its rise over the moon and the picture
     { 3,  575, 0x49009247},  // 57.5 s: the grid layers with caption 7
 };
 // clang-format on

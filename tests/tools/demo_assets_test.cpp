@@ -20,33 +20,17 @@
 #include "image/gtex.h"
 #include "image/gtex_png.h"
 #include "raster/viewport.h"
+#include "tests/tools/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct KitRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using program_run::slurp;
+using KitRun = program_run::Run;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs demo_assets with `args`, capturing its exit code and both output streams.
 KitRun run_kit(const fs::path& scratch, const std::string& args) {
-  const fs::path out = scratch / "stdout.txt";
-  const fs::path err = scratch / "stderr.txt";
-  const std::string command =
-      std::string(TOLVEK_DEMO_ASSETS) + " " + args + " >" + out.string() + " 2>" + err.string();
-  const int status = std::system(command.c_str());
-  KitRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return run;
+  return program_run::run(TOLVEK_DEMO_ASSETS, scratch, args);
 }
 
 // A scratch folder per test; the kit runs into it only when a test asks for the tree (ctest

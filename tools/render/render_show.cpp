@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "driver/demo_main.h"
@@ -58,7 +59,8 @@ void render_frame(double time) {
   demo_clock.time = static_cast<float>(time);
   demo_clock.step = static_cast<float>(time - clock_time);
   clock_time = time;
-  clip_ticks = static_cast<uint32_t>(time * 1000);
+  // Rounded, so that the same moment reached by different sums of frame steps reads the same ms.
+  clip_ticks = static_cast<uint32_t>(std::lround(time * 1000));
   scene_step();
 }
 

@@ -1,0 +1,162 @@
+// demo_render as it is used: frames, ranges, the contact sheet and the benchmark drawn from the
+// generated data tree, the start-up traces on request, and one line for every bad argument.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/manifest.h"
+#include "image/gtex_png.h"
+#include "script/timeline.h"
+#include "tests/tools/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DemoRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(TOLVEK_TEST_TREE)) GTEST_SKIP() << "no data tree at " << TOLVEK_TEST_TREE;
+    scratch_ =
+        fs::temp_directory_path() / ("tolvek_render_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  program_run::Run render(const std::string& args) {
+    return program_run::run(TOLVEK_DEMO_RENDER, scratch_,
+                            std::string("--data ") + TOLVEK_TEST_TREE + " " + args);
+  }
+  std::string path(const std::string& name) const { return (scratch_ / name).string(); }
+
+  fs::path scratch_;
+};
+
+std::vector<uint32_t> pixels_of(const std::string& path) {
+  PngResult png = gtex_decode_png(path.c_str());
+  EXPECT_EQ(png.error, "");
+  std::vector<uint32_t> pixels(png.image.pixels, png.image.pixels + png.image.count);
+  gtex_free(png.image);
+  return pixels;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The frame at T is the same picture whether asked for alone or as part of a range: both play
+// the same earlier frames (the jitter kick at 34.9 s draws random numbers on every pixel).
+TEST_F(DemoRender, FrameAtATimeEqualsThatFrameOfARange) {
+  ASSERT_EQ(render("--fps 10 --at 34.9 -o " + path("at.png")).code, 0);
+  const program_run::Run range = render("--fps 10 --from 34.7 --to 35.0 -o " + path("range"));
+  ASSERT_EQ(range.code, 0) << range.err;
+  EXPECT_TRUE(fs::exists(path("range/frame_000002.png")));
+  EXPECT_FALSE(fs::exists(path("range/frame_000003.png")));
+  const std::vector<uint32_t> at = pixels_of(path("at.png"));
+  ASSERT_EQ(at.size(), size_t(512 * 288));
+  EXPECT_TRUE(at == pixels_of(path("range/frame_000002.png")));
+  EXPECT_FALSE(at == pixels_of(path("range/frame_000001.png")));
+}
+
+// Start-up traces only on request, in the order of the start-up: the springs, the strands'
+// positions (six lines and two line breaks each), the seven balls, then each picture's load.
+TEST_F(DemoRender, StartupTracesOnlyWhenVerboseAndInStartupOrder) {
+  EXPECT_EQ(render("--at 1 -o " + path("quiet.png")).out, "");
+  const program_run::Run run = render("--verbose --at 1 -o " + path("verbose.png"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  size_t at = 0;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(lines[at++], "{" + std::to_string(i) + ", " + std::to_string(i + 1) + "}");
+  }
+  EXPECT_EQ(lines[at++], "spacing: 0.897598");
+  for (int strand = 0; strand < 161; ++strand) {
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(lines[at++].front(), '{') << "strand " << strand;
+    EXPECT_EQ(lines[at++], "");
+    EXPECT_EQ(lines[at++], "");
+  }
+  for (int ball = 0; ball < 7; ++ball) EXPECT_EQ(lines[at++].rfind("Sphere[", 0), 0u);
+  for (const ManifestEntry& entry : manifest_entries()) {
+    if (entry.kind != AssetKind::Picture) continue;
+    EXPECT_EQ(lines[at++], "gtex_load_png(" + manifest_path(TOLVEK_TEST_TREE, entry) + ")");
+    EXPECT_EQ(lines[at++], "file loaded");
+  }
+  EXPECT_EQ(at, lines.size());
+}
+
+// The sheet holds one labelled half-size frame per block, four to a row; the benchmark counts
+// the frames each block drew.
+TEST_F(DemoRender, SheetAndBenchCoverTheBlocks) {
+  ASSERT_EQ(render("--fps 10 --sheet " + path("sheet.png")).code, 0);
+  PngResult sheet = gtex_decode_png(path("sheet.png").c_str());
+  ASSERT_EQ(sheet.error, "");
+  const int rows = (static_cast<int>(timeline_blocks().size()) + 3) / 4;
+  EXPECT_EQ(sheet.image.width, 4 * 260 + 4);
+  EXPECT_EQ(sheet.image.height, rows * 168 + 4);
+  gtex_free(sheet.image);
+
+  const program_run::Run bench = render("--bench --csv --fps 10 --from 17 --to 18.5");
+  ASSERT_EQ(bench.code, 0) << bench.err;
+  const std::vector<std::string> lines = lines_of(bench.out);
+  ASSERT_EQ(lines.size(), 3u) << bench.out;
+  EXPECT_EQ(lines[0].rfind("block,start,end,frames,median_ms,", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("1,0,18,10,", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("2,18,33,5,", 0), 0u);
+}
+
+TEST_F(DemoRender, BadArgumentsEndWithOneLineAndStatusOne) {
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"", "choose one of"},
+      {"--at 243 -o " + path("f.png"), "--at: the time must lie in [0, 243)"},
+      {"--at -0.5 -o " + path("f.png"), "--at: the time must lie in [0, 243)"},
+      {"--at 1x -o " + path("f.png"), "--at: '1x' is not a number of seconds"},
+      {"--at nan -o " + path("f.png"), "--at: 'nan' is not a number of seconds"},
+      {"--at 5", "--at needs -o FILE.png"},
+      {"--at", "--at needs a value"},
+      {"--at 5 -o " + path("f.jpg"), "the picture must be a .png file"},
+      {"--at 5 -o " + path("missing/f.png"), "missing/f.png: cannot write: "},
+      {"--from 10 --to 5 -o " + path("d"), "--to: the time must lie after --from"},
+      {"--fps 0 --bench", "--fps: '0' is not a whole number from 1 to 1000"},
+      {"--seed -1 --bench", "--seed: '-1' is not a whole number"},
+      {"--bench --sheet " + path("s.png"), "choose one of"},
+      {"--sheet " + path("s.png") + " --csv", "--csv goes with --bench"},
+      {"--frobnicate", "unknown argument '--frobnicate'"},
+  };
+  for (const Case& c : cases) {
+    const program_run::Run run = render(c.args);
+    EXPECT_EQ(run.code, 1) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << " gave: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  // An incomplete data tree is named before anything is drawn.
+  const fs::path broken = scratch_ / "data";
+  fs::copy(TOLVEK_TEST_TREE, broken, fs::copy_options::recursive);
+  fs::remove(broken / "textures/blue.png");
+  const program_run::Run run = program_run::run(
+      TOLVEK_DEMO_RENDER, scratch_, "--data " + broken.string() + " --at 1 -o " + path("f.png"));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("textures/blue.png: cannot open"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(path("f.png")));
+}
+
+TEST_F(DemoRender, HelpNamesEveryMode) {
+  const program_run::Run run = render("--help");
+  EXPECT_EQ(run.code, 0);
+  for (const char* mode : {"--at T", "--from A --to B", "--sheet", "--bench"}) {
+    EXPECT_NE(run.out.find(mode), std::string::npos) << mode;
+  }
+}
+
+}  // namespace
