@@ -283,6 +283,14 @@ int sound_stream_play(int channel, SoundStream* stream) {
   return channel;
 }
 
+void sound_stream_close(SoundStream* stream) {
+  if (stream == nullptr) return;
+  std::erase(sound.streams, stream);
+  std::replace(sound.channels.begin(), sound.channels.end(), stream,
+               static_cast<SoundStream*>(nullptr));
+  free_stream(stream);
+}
+
 int sound_get_error() { return sound.error; }
 
 void sound_close() {

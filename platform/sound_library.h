@@ -75,6 +75,9 @@ SoundStream* sound_stream_open_file(const char* path, unsigned mode, int length)
 // (SOUND_FREE). Returns the channel, or -1 with the reason in sound_get_error.
 int sound_stream_play(int channel, SoundStream* stream);
 
+// Stops the stream if it plays, frees its channel and the stream itself; null is ignored.
+void sound_stream_close(SoundStream* stream);
+
 // The code of the most recent failure (SOUND_ERR_NONE before any).
 int sound_get_error();
 

@@ -15,6 +15,7 @@ tolvek_packages=(
   libgtest-dev libgmock-dev               # demo_tests
   libbenchmark-dev libpixman-1-dev        # demo_bench and its peers
   xvfb xdotool imagemagick x11-utils      # tests that start the programs in a real X server
+  clang                                   # the fuzz targets (libFuzzer)
 )
 
 tolvek_install_packages() {

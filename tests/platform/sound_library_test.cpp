@@ -179,6 +179,10 @@ TEST_F(SoundTest, CallsOutOfOrderOrOutOfRangeFailWithTheirCodes) {
   EXPECT_EQ(sound_stream_play(SOUND_FREE, first), 0);
   EXPECT_EQ(sound_stream_play(SOUND_FREE, second), -1);
   EXPECT_EQ(sound_get_error(), SOUND_ERR_CHANNEL_ALLOC);
+  // Closing a playing stream gives its channel back.
+  sound_stream_close(first);
+  sound_stream_close(nullptr);
+  EXPECT_EQ(sound_stream_play(SOUND_FREE, second), 0);
 }
 
 // An output that cannot be opened fails the start, and the library stays closed.
