@@ -167,9 +167,9 @@ bool begin_item(AscReader& r, const char* keyword, const char* noun, const char*
   return read_word(r) || fail(r, "the file ends inside it");
 }
 
+// Long names are cut to the record's room, always terminated.
 void set_name(Mesh& mesh, const char* word) {
-  std::strncpy(mesh.name, word, NAME_CAPACITY - 1);
-  mesh.name[NAME_CAPACITY - 1] = 0;
+  std::snprintf(mesh.name, NAME_CAPACITY, "%s", word);
 }
 
 // Finds the object name and the counts. Scene files list lights and cameras as named
