@@ -12,15 +12,13 @@ namespace {
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
 
-// Bilinear mix of one channel from the four samples with 8-bit weights; every product is
-// shifted down arithmetically (floor), so each stage stays between its two inputs.
-uint32_t bilinear_channel(uint32_t p, uint32_t q, uint32_t r, uint32_t s, int shift, int fx,
-                          int fy) {
-  const int cp = channel(p, shift), cq = channel(q, shift);
-  const int cr = channel(r, shift), cs = channel(s, shift);
-  const int top = cp + (((cq - cp) * fx) >> 8);
-  const int bottom = cr + (((cs - cr) * fx) >> 8);
-  return static_cast<uint32_t>(top + (((bottom - top) * fy) >> 8)) << shift;
+// a + floor((b - a) w / 256) per channel, for w in 0..256: written as
+// (a (256 - w) + b w) >> 8, whose terms are never negative and stay below 2^16 per channel,
+// so red and blue share one multiply and green takes another. Alpha becomes 0.
+uint32_t lerp_channels(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0x00FF00FF) * (256 - w) + (b & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
+  const uint32_t g = (((a & 0x0000FF00) * (256 - w) + (b & 0x0000FF00) * w) >> 8) & 0x0000FF00;
+  return rb | g;
 }
 
 // The coordinates one quadrant walk visits, clipped to [0, limit): inclusive first and last,
@@ -47,6 +45,24 @@ Walk clipped_walk(int from, int to, int limit) {
 
 // A coordinate difference as 16.16, wrapping as the 32-bit shift does for huge distances.
 fixed16 to_fixed16(int value) { return static_cast<fixed16>(static_cast<uint32_t>(value) << 16); }
+
+// Where one column (or row) of a quadrant walk samples: the sample coordinate t, whose
+// neighbour t - 1 is read too, and the 8-bit weight between the two.
+struct ZoomTap {
+  int32_t at;
+  uint32_t weight;
+  bool inside;  // t - 1 and t both lie in [0, limit)
+};
+
+// The taps of a walk from `start`: the offset (start - coordinate) scaled in 16.16, whose
+// floor moves the sample and whose next 8 bits weigh the two neighbours.
+void zoom_taps(const Walk& walk, int start, fixed16 scale, int limit, ZoomTap* taps) {
+  for (int n = 0, c = walk.first; n < walk.count; ++n, c += walk.step) {
+    const fixed16 m = mul16(to_fixed16(start - c), scale);
+    const int at = c - (m >> 16);  // arithmetic shift: floor
+    taps[n] = {at, static_cast<uint32_t>((m >> 8) & 255), at >= 1 && at < limit};
+  }
+}
 
 }  // namespace
 
@@ -88,6 +104,10 @@ void gtex_blur_h(Image dst, Image src, int radius) {
 void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
   const Walk rows = clipped_walk(y0, y1, FRAME_HEIGHT);
   const Walk columns = clipped_walk(x0, x1, FRAME_WIDTH);
+  // The offsets depend on the column alone or the row alone: computed once per pass.
+  ZoomTap column_taps[FRAME_WIDTH], row_taps[FRAME_HEIGHT];
+  zoom_taps(columns, x0, scale, FRAME_WIDTH, column_taps);
+  zoom_taps(rows, y0, scale, FRAME_HEIGHT, row_taps);
   // Samples outside the area repeat the last fetched position; before the first fetch that
   // is the pass's start point, held inside the area (in every scene use the first sample is
   // that point itself, fetched fresh).
@@ -97,21 +117,28 @@ void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale
     if (in_view(column, row)) last = gtex_row_offset[row] + column;
     return img.pixels[last];
   };
+  uint32_t* const pixels = img.pixels;
   for (int ny = 0, y = rows.first; ny < rows.count; ++ny, y += rows.step) {
-    const fixed16 my = mul16(to_fixed16(y0 - y), scale);
-    const int u = y - (my >> 16);  // arithmetic shifts: floor
-    const int fy = (my >> 8) & 255;
+    const ZoomTap row = row_taps[ny];
+    const int u = row.at;
+    uint32_t* const out = pixels + gtex_row_offset[y];
     for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
-      const fixed16 mx = mul16(to_fixed16(x0 - x), scale);
-      const int t = x - (mx >> 16);
-      const int fx = (mx >> 8) & 255;
-      const uint32_t p = fetch(t, u);
-      const uint32_t q = fetch(t - 1, u);
-      const uint32_t r = fetch(t, u - 1);
-      const uint32_t s = fetch(t - 1, u - 1);
-      img.pixels[gtex_row_offset[y] + x] = bilinear_channel(p, q, r, s, 16, fx, fy) |
-                                           bilinear_channel(p, q, r, s, 8, fx, fy) |
-                                           bilinear_channel(p, q, r, s, 0, fx, fy);
+      const ZoomTap column = column_taps[nx];
+      const int t = column.at;
+      // The samples lie nearer the start than (x, y) and may have been written earlier in this
+      // pass: reading them back drags the picture into streaks, so the walk stays sequential.
+      // Inside the area the four samples are plain reads; at its edges they go through fetch.
+      uint32_t p, q, r, s;
+      if (row.inside && column.inside) {
+        const uint32_t* below = pixels + gtex_row_offset[u] + t;
+        const uint32_t* above = below - FRAME_WIDTH;
+        p = below[0], q = below[-1], r = above[0], s = above[-1];
+        last = gtex_row_offset[u - 1] + t - 1;
+      } else {
+        p = fetch(t, u), q = fetch(t - 1, u), r = fetch(t, u - 1), s = fetch(t - 1, u - 1);
+      }
+      out[x] = lerp_channels(lerp_channels(p, q, column.weight), lerp_channels(r, s, column.weight),
+                             row.weight);
     }
   }
 }

@@ -11,6 +11,15 @@ constexpr TimelineBlock TIMELINE[] = {
     { 1,    0.0,    18.0,    "title plate",                     scene_title},
     { 2,   18.0,    33.0,    "emergency, swirled panel, bars",  scene_emergency},
     { 3,   33.0,    65.0,    "moon and torus, grids, captions", scene_moon},
+    { 4,   65.0,    81.0,    "forest clip, credits, light",     scene_forest},
+    { 5,   81.0,   113.0,    "greetings, lenses, grain",        scene_greetings},
+    { 6,   79.0,    81.0,    "forest clip into noise",          scene_forest_noise},
+    { 7,  113.0,   129.0,    "desk, strips, morphing drawing",  scene_desk},
+    { 8,  113.0,   129.0,    "captions over the desk",          scene_alien_captions},
+    { 9,  127.555, 129.318,  "flashes",                         scene_flashes},
+    {10,  129.2,   145.0,    "tunnel",                          scene_tunnel},
+    {11,  140.0,   145.0,    "energy texture over the tunnel",  scene_energy},
+    {12,  144.0,   145.0,    "fade to black",                   scene_energy_fade},
 };
 // clang-format on
 

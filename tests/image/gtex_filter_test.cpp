@@ -165,14 +165,16 @@ void reference_radial_zoom(Image img, int cx, int cy, double scale) {
 }  // namespace
 
 // Streak-making negative scales and outward-reading positive ones (whose samples leave the
-// area and repeat earlier positions), centred and near the corners.
+// area and repeat earlier positions), centred and near the corners; the forest clip's light
+// smear about points of its circle.
 TEST(GtexRadialZoom, MatchesAStraightReimplementation) {
   ensure_tables();
   struct Case {
     int cx, cy;
     double scale;
-  } cases[] = {{256, 144, -0.017}, {300, 100, -0.05}, {200, 200, 0.03}, {10, 280, -0.2},
-               {500, 5, -0.5},     {1, 1, 0.7},       {511, 287, 1.3}};
+  } cases[] = {{256, 144, -0.017}, {300, 100, -0.05},  {200, 200, 0.03},
+               {10, 280, -0.2},    {500, 5, -0.5},     {1, 1, 0.7},
+               {511, 287, 1.3},    {286, 144, -0.008}, {235, 165, -0.008}};
   Image img = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
   Image expected = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
   for (const Case& c : cases) {

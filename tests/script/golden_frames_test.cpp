@@ -25,6 +25,16 @@ constexpr Golden GOLDEN[] = {
     { 2,  230, 0xBD284E5B},  // 23.0 s: the swirled panel on the left
     { 3,  377, 0xC456C9E3},  // 37.7 s: the torus in its rise over the moon and the picture
     { 3,  575, 0x49009247},  // 57.5 s: the grid layers with caption 7
+    { 4,  700, 0x2E72EE3D},  // 70.0 s: credits 2 in relief over the smeared, shaken clip
+    { 4,  785, 0x1E45EFDD},  // 78.5 s: scattered clip, blurred credits 4, the light
+    { 6,  800, 0x24B253E8},  // 80.0 s: the clip half sunk into noise
+    { 5,  820, 0x64512175},  // 82.0 s: greetings rising out of noise
+    { 5,  998, 0x867EF372},  // 99.8 s: greetings with dark grain
+    { 8, 1194, 0xF685199B},  // 119.4 s: the bird drawing, caption 2 fading out
+    { 9, 1280, 0x0C23E937},  // 128.0 s: the third flash
+    {10, 1335, 0x524B96EC},  // 133.5 s: the tunnel in its negative
+    {11, 1425, 0xE26559D5},  // 142.5 s: the energy texture's second pulse over the tunnel
+    {12, 1445, 0xB6388060},  // 144.5 s: half faded to black
 };
 // clang-format on
 

@@ -1,0 +1,9 @@
+// The C library's sine and cosine for the scene formulas: a float argument is widened to
+// double before the call, as the show's formulas are written. std::sin(float) would pick the
+// single-precision overload and move positions by a pixel now and then.
+#pragma once
+
+#include <cmath>
+
+inline double wide_sin(double x) { return std::sin(x); }
+inline double wide_cos(double x) { return std::cos(x); }
