@@ -22,6 +22,13 @@ inline __m128i swap_red_blue(__m128i v) {
   return _mm_or_si128(blue_red, _mm_and_si128(v, _mm_set1_epi32(0x0000FF00)));
 }
 
+// Stores the two 64-bit lanes at dst and dst + 6, each through an unaligned integer store (a
+// store of the upper lane as a double would be a misaligned double in the language's terms).
+inline void store_pairs(__m128i pairs, uint8_t* dst) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 6), _mm_unpackhi_epi64(pairs, pairs));
+}
+
 // Packs four pixels B,G,R to 12 bytes and stores them as two 8-byte halves, each pair's 6 bytes
 // followed by 2 bytes that the next store overwrites. The caller leaves at least one pixel after
 // these four, so those bytes never land past the row's end.
@@ -29,10 +36,7 @@ inline void pack24_four(__m128i v, uint8_t* dst) {
   // Per 64-bit lane: pixel 0's three bytes stay, pixel 1's three move down to bytes 3..5.
   const __m128i low = _mm_and_si128(v, _mm_set1_epi64x(0x0000000000FFFFFF));
   const __m128i high = _mm_and_si128(_mm_srli_epi64(v, 8), _mm_set1_epi64x(0x0000FFFFFF000000));
-  const __m128i pairs = _mm_or_si128(low, high);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
-  // movhpd stores the upper lane without a shuffle.
-  _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
+  store_pairs(_mm_or_si128(low, high), dst);
 }
 
 // Packs four pixels R,G,B. After the swap every top byte is 0, so pixel 0 of each 64-bit lane is
@@ -40,9 +44,7 @@ inline void pack24_four(__m128i v, uint8_t* dst) {
 inline void pack24_swapped_four(__m128i v, uint8_t* dst) {
   const __m128i swapped = swap_red_blue(v);
   const __m128i low = _mm_and_si128(swapped, _mm_set1_epi64x(0x00000000FFFFFFFF));
-  const __m128i pairs = _mm_or_si128(low, _mm_slli_epi64(_mm_srli_epi64(swapped, 32), 24));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), pairs);
-  _mm_storeh_pd(reinterpret_cast<double*>(dst + 6), _mm_castsi128_pd(pairs));
+  store_pairs(_mm_or_si128(low, _mm_slli_epi64(_mm_srli_epi64(swapped, 32), 24)), dst);
 }
 
 // Shared body of the two 24-bit converters: eight pixels per step, then one step of four, each
