@@ -11,6 +11,15 @@ constexpr TimelineBlock TIMELINE[] = {
     { 1,    0.0,    18.0,    "title plate",                     scene_title},
     { 2,   18.0,    33.0,    "emergency, swirled panel, bars",  scene_emergency},
     { 3,   33.0,    65.0,    "moon and torus, grids, captions", scene_moon},
+    {13,  145.0,   159.2,    "sphere with its glow, captions",  scene_sphere},
+    {14,  159.2,   161.0,    "flicker: peace, negative",        scene_flicker},
+    {15,  161.0,   177.0,    "lit metaballs",                   scene_metaballs},
+    {16,  170.4,   171.0,    "blur burst",                      scene_blur_burst},
+    {17,  177.0,   197.0,    "rotozoom and strips",             scene_rotozoom},
+    {18,  187.0,   200.0,    "energy layer",                    scene_energy},
+    {19,  200.0,   222.0,    "strands, captions",               scene_strands},
+    {20,  216.0,   243.0,    "dissolve to ansi, rays",          scene_ansi},
+    {21,  228.0,   243.0,    "dissolve to ansi2, held",         scene_ansi2},
 };
 // clang-format on
 
