@@ -61,6 +61,13 @@ void BM_Frame(benchmark::State& state, void (*routine)(const BenchFrames&)) {
 
 BENCHMARK_CAPTURE(BM_Frame, RadialZoom,
                   [](const BenchFrames& f) { gtex_radial_zoom(f.target, 256, 144, -0.017); });
+// One quadrant pass (a quarter of the frame) with each bilinear mix; -0.017 in 16.16.
+BENCHMARK_CAPTURE(BM_Frame, ZoomQuadrantScalar, [](const BenchFrames& f) {
+  gtex_zoom_quadrant_scalar(f.target, 256, 144, FRAME_WIDTH, FRAME_HEIGHT, -1114);
+});
+BENCHMARK_CAPTURE(BM_Frame, ZoomQuadrantSse2, [](const BenchFrames& f) {
+  gtex_zoom_quadrant_sse2(f.target, 256, 144, FRAME_WIDTH, FRAME_HEIGHT, -1114);
+});
 BENCHMARK_CAPTURE(BM_Frame, Lens,
                   [](const BenchFrames& f) { gtex_lens(f.target, f.source, 256, 144); });
 BENCHMARK_CAPTURE(BM_Frame, ScrollV,

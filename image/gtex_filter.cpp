@@ -1,5 +1,7 @@
 #include "image/gtex_filter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,19 +11,67 @@ LensOffset lens_table[LENS_SIZE * LENS_SIZE];
 
 namespace {
 
+constexpr uint32_t LANES = 0x00FF00FF;  // two 8-bit channels, each in its own 16-bit lane
+
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
 
-// Bilinear mix of one channel from the four samples with 8-bit weights; every product is
-// shifted down arithmetically (floor), so each stage stays between its two inputs.
-uint32_t bilinear_channel(uint32_t p, uint32_t q, uint32_t r, uint32_t s, int shift, int fx,
-                          int fy) {
-  const int cp = channel(p, shift), cq = channel(q, shift);
-  const int cr = channel(r, shift), cs = channel(s, shift);
-  const int top = cp + (((cq - cp) * fx) >> 8);
-  const int bottom = cr + (((cs - cr) * fx) >> 8);
-  return static_cast<uint32_t>(top + (((bottom - top) * fy) >> 8)) << shift;
-}
+// The bilinear mix of the radial zoom, per channel: top = P + ((Q - P) fx >> 8) and bottom
+// likewise from R and S, then top + ((bottom - top) fy >> 8), every shift a floor. As a * 256
+// is a whole multiple of 256, a + ((b - a) f >> 8) equals (a (256 - f) + b f) >> 8, whose terms
+// are never negative: both mixes below work in that form. Each takes the sample pairs at
+// columns t - 1 and t of rows u (lower: Q, P) and u - 1 (upper: S, R).
+
+// Scalar reference: two channels per multiply, red and blue in one lane word, green beside the
+// unused alpha in the other; each lane's sum stays below 256 * 256, so the lanes never spill.
+struct ScalarMix {
+  using Weight = uint32_t;
+  static Weight weight(uint32_t f) { return f; }
+  static uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    return ((a * (256 - f) + b * f) >> 8) & LANES;
+  }
+  static uint32_t mix(const uint32_t* lower, const uint32_t* upper, Weight fx, Weight fy) {
+    const uint32_t p = lower[1], q = lower[0], r = upper[1], s = upper[0];
+    const uint32_t red_blue =
+        lerp(lerp(p & LANES, q & LANES, fx), lerp(r & LANES, s & LANES, fx), fy);
+    const uint32_t green = lerp(lerp(p >> 8 & LANES, q >> 8 & LANES, fx),
+                                lerp(r >> 8 & LANES, s >> 8 & LANES, fx), fy);
+    return red_blue | (green & 0xFF) << 8;
+  }
+};
+
+// SSE2: a sample pair widened to eight 16-bit lanes, the left pixel in the low half, so one
+// multiply by (f, f, f, f, 256 - f, ...) weighs both, and adding the high half onto the low one
+// sums them. The rows' results share one register for the vertical step.
+struct Sse2Mix {
+  using Weight = __m128i;
+  // Four lanes of f for the left (or lower) sample, four of 256 - f for the other.
+  static Weight weight(uint32_t f) {
+    const auto w = static_cast<int16_t>(f), rest = static_cast<int16_t>(256 - f);
+    return _mm_setr_epi16(w, w, w, w, rest, rest, rest, rest);
+  }
+  // Lanes 0..3: (low * w + high * (256 - w)) >> 8 for the two halves of `pair`.
+  static __m128i lerp_halves(__m128i pair, __m128i weight) {
+    const __m128i products = _mm_mullo_epi16(pair, weight);
+    return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+  }
+  // The pair as eight 16-bit lanes. Read pixel by pixel: the pixels were often stored one by
+  // one just before, and a wide load over two narrow stores would stall the store forwarding.
+  static __m128i widen_pair(const uint32_t* pair) {
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(pair[0]));
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(pair[1]));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(left, right), _mm_setzero_si128());
+  }
+  static uint32_t mix(const uint32_t* lower, const uint32_t* upper, Weight fx, Weight fy) {
+    const __m128i lower_pair = widen_pair(lower);
+    const __m128i upper_pair = widen_pair(upper);
+    // The vertical step weighs the upper row (low half) by fy and the lower by 256 - fy.
+    const __m128i rows =
+        _mm_unpacklo_epi64(lerp_halves(upper_pair, fx), lerp_halves(lower_pair, fx));
+    const __m128i mixed = lerp_halves(rows, fy);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed))) & 0x00FFFFFF;
+  }
+};
 
 // The coordinates one quadrant walk visits, clipped to [0, limit): inclusive first and last,
 // stepped by step; count is 0 when nothing lies inside. A walk toward a target at or below
@@ -85,7 +135,11 @@ void gtex_blur_h(Image dst, Image src, int radius) {
   }
 }
 
-void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+namespace {
+
+// One quadrant pass of the radial zoom with the bilinear mix `Mix`; see gtex_zoom_quadrant.
+template <typename Mix>
+void zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
   const Walk rows = clipped_walk(y0, y1, FRAME_HEIGHT);
   const Walk columns = clipped_walk(x0, x1, FRAME_WIDTH);
   // Samples outside the area repeat the last fetched position; before the first fetch that
@@ -97,23 +151,53 @@ void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale
     if (in_view(column, row)) last = gtex_row_offset[row] + column;
     return img.pixels[last];
   };
+  // The column part of each sample position is the same on every row: taken once per pass.
+  int sample_column[FRAME_WIDTH];
+  typename Mix::Weight weight_x[FRAME_WIDTH];
+  for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
+    const fixed16 mx = mul16(to_fixed16(x0 - x), scale);
+    sample_column[nx] = x - (mx >> 16);  // arithmetic shifts: floor
+    weight_x[nx] = Mix::weight((mx >> 8) & 255);
+  }
   for (int ny = 0, y = rows.first; ny < rows.count; ++ny, y += rows.step) {
     const fixed16 my = mul16(to_fixed16(y0 - y), scale);
-    const int u = y - (my >> 16);  // arithmetic shifts: floor
-    const int fy = (my >> 8) & 255;
+    const int u = y - (my >> 16);
+    const typename Mix::Weight fy = Mix::weight((my >> 8) & 255);
+    const bool rows_inside = u >= 1 && u < FRAME_HEIGHT;  // both sample rows u - 1 and u
+    uint32_t* out = img.pixels + gtex_row_offset[y];
     for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
-      const fixed16 mx = mul16(to_fixed16(x0 - x), scale);
-      const int t = x - (mx >> 16);
-      const int fx = (mx >> 8) & 255;
-      const uint32_t p = fetch(t, u);
-      const uint32_t q = fetch(t - 1, u);
-      const uint32_t r = fetch(t, u - 1);
-      const uint32_t s = fetch(t - 1, u - 1);
-      img.pixels[gtex_row_offset[y] + x] = bilinear_channel(p, q, r, s, 16, fx, fy) |
-                                           bilinear_channel(p, q, r, s, 8, fx, fy) |
-                                           bilinear_channel(p, q, r, s, 0, fx, fy);
+      const int t = sample_column[nx];
+      if (rows_inside && t >= 1 && t < FRAME_WIDTH) {
+        // All four samples inside: read the pairs straight, the last one fetched being
+        // (t - 1, u - 1).
+        last = gtex_row_offset[u - 1] + t - 1;
+        out[x] = Mix::mix(img.pixels + last + FRAME_WIDTH, img.pixels + last, weight_x[nx], fy);
+      } else {
+        // In the order P, Q, R, S, each outside one repeating the position before it.
+        const uint32_t p = fetch(t, u), q = fetch(t - 1, u);
+        const uint32_t r = fetch(t, u - 1), s = fetch(t - 1, u - 1);
+        const uint32_t lower[2] = {q, p}, upper[2] = {s, r};
+        out[x] = Mix::mix(lower, upper, weight_x[nx], fy);
+      }
     }
   }
+}
+
+}  // namespace
+
+void gtex_zoom_quadrant_scalar(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  zoom_quadrant<ScalarMix>(img, x0, y0, x1, y1, scale);
+}
+
+void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  zoom_quadrant<Sse2Mix>(img, x0, y0, x1, y1, scale);
+}
+
+void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  // Chosen once: SSE2 wherever the processor has it (every x86-64 does).
+  static const auto pass =
+      __builtin_cpu_supports("sse2") ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
+  pass(img, x0, y0, x1, y1, scale);
 }
 
 void gtex_radial_zoom(Image img, int cx, int cy, double scale) {

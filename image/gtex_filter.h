@@ -22,6 +22,11 @@ void gtex_blur_h(Image dst, Image src, int radius);
 // pass starts from its start point, held inside the area).
 void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
 
+// The same pass with the scalar reference mix and with an SSE2 mix that gives the same
+// pixels; gtex_zoom_quadrant picks one once.
+void gtex_zoom_quadrant_scalar(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
+void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
+
 // In-place radial zoom of a 512-wide image about (cx, cy): four quadrant passes, each from
 // the centre outward, so a negative scale smears the picture outward into radial streaks.
 // Alpha becomes 0. Centres outside the work area are safe.

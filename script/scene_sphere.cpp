@@ -61,7 +61,9 @@ void scene_sphere(float t) {
 
   gtex_copy_key(back_image, layers[0], KEY_BLUE);
   gtex_add(back_image, layers[1]);
-  // The bottom row and the right column, which the jitter leaves as they were, in black.
+  // The bottom row and the right column, which the jitter never writes, in black. The line
+  // drawer leaves out its end point, so the column's line runs one row past the frame to
+  // take the corner too: left alone, the corner would gather the added rays frame by frame.
   draw_line(back_image.pixels, 0, FRAME_HEIGHT - 1, FRAME_WIDTH - 1, FRAME_HEIGHT - 1, 0);
-  draw_line(back_image.pixels, FRAME_WIDTH - 1, 0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1, 0);
+  draw_line(back_image.pixels, FRAME_WIDTH - 1, 0, FRAME_WIDTH - 1, FRAME_HEIGHT, 0);
 }

@@ -60,9 +60,10 @@ class FrameLoop : public ::testing::Test {
   }
 };
 
-// The loop runs the show until the demo time reaches 243 s, the last pass at 243.0 itself;
-// each pass presents the composed frame letterboxed, and several key presses in one frame
-// make one mark, holding the time of the frame that recorded it.
+// The loop runs the show until the demo time reaches 243 s, the last pass at 243.0 itself,
+// which draws nothing and leaves the closing picture of the pass before; each pass presents
+// the composed frame letterboxed, and several key presses in one frame make one mark, holding
+// the time of the frame that recorded it.
 TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
   REQUIRE_SHOW_DATA();
   ASSERT_EQ(windowed::open_display("tolvek", WIDTH, HEIGHT), 1);
@@ -76,6 +77,11 @@ TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
   ASSERT_EQ(time_marks.count, 1);
   EXPECT_EQ(time_marks.times[0], 1.0f);  // keys handled in pass 1, recorded in pass 2
   EXPECT_EQ(mark_requested, 0);
+
+  const Image& closing = pictures[PIC_ANSI2];
+  for (int i = 0; i < back_image.count; ++i) {
+    ASSERT_EQ(back_image.pixels[i] & 0x00FFFFFF, closing.pixels[i] & 0x00FFFFFF) << i;
+  }
 
   const std::vector<uint8_t>& frame = memory_display_record().last_frame;
   ASSERT_EQ(frame.size(), size_t(WIDTH) * HEIGHT * 4);

@@ -25,6 +25,18 @@ constexpr Golden GOLDEN[] = {
     { 2,  230, 0xBD284E5B},  // 23.0 s: the swirled panel on the left
     { 3,  377, 0x952E6886},  // 37.7 s: the torus in its rise over the moon and the picture
     { 3,  575, 0x49009247},  // 57.5 s: the grid layers with caption 7
+    {13, 1500, 0x13883CF1},  // 150.0 s: the sphere and its rays under the first caption
+    {14, 1600, 0xED50F627},  // 160.0 s: the flicker showing the peace picture
+    {15, 1655, 0x2F281C04},  // 165.5 s: the lit metaballs fading back from their negative
+    {16, 1707, 0x4076C7C8},  // 170.7 s: the blur burst over the stroked metaballs
+    {15, 1750, 0x57B991BB},  // 175.0 s: the metaballs with their normal strokes
+    {17, 1820, 0x6F5AC186},  // 182.0 s: the rotozoom with its two strips
+    {18, 1890, 0x559F19FE},  // 189.0 s: the energy layer rising over the rotozoom
+    {18, 1930, 0xC5757DF5},  // 193.0 s: the energy layer added to itself
+    {19, 2100, 0xE9934E7F},  // 210.0 s: the strands under the last caption
+    {20, 2250, 0x02073CED},  // 225.0 s: the picture with its rays
+    {21, 2310, 0x462ED426},  // 231.0 s: the dissolve to the closing picture
+    {21, 2429, 0x7CD42CA3},  // 242.9 s: the closing picture, the last frame of the show
 };
 // clang-format on
 
