@@ -47,6 +47,17 @@ void BM_BlurH(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurH)->Arg(1)->Arg(8)->Arg(33);
 
+// The scalar reference beside it, at the radius the blur burst starts with.
+void BM_BlurHScalar(benchmark::State& state) {
+  const BenchFrames& f = bench_frames();
+  for (auto _ : state) {
+    gtex_blur_h_scalar(f.target, f.source, 64);
+    benchmark::ClobberMemory();
+  }
+  count_frame(state);
+}
+BENCHMARK(BM_BlurHScalar);
+
 // One routine run over the frames per iteration; the routines below are registered by name.
 void BM_Frame(benchmark::State& state, void (*routine)(const BenchFrames&)) {
   const BenchFrames& f = bench_frames();

@@ -100,7 +100,18 @@ fixed16 to_fixed16(int value) { return static_cast<fixed16>(static_cast<uint32_t
 
 }  // namespace
 
-void gtex_blur_h(Image dst, Image src, int radius) {
+namespace {
+
+// Four channel sums (blue, green, red, alpha) in 32-bit lanes.
+__m128i widen_pixel(uint32_t pixel) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero),
+                            zero);
+}
+
+}  // namespace
+
+void gtex_blur_h_scalar(Image dst, Image src, int radius) {
   radius = std::max(radius, 0);
   const uint32_t weight = 65536 / (2 * radius + 1);  // fixed16 reciprocal of the window
   const int width = src.width;
@@ -132,6 +143,42 @@ void gtex_blur_h(Image dst, Image src, int radius) {
       out[x] = (((red * weight) >> 16) << 16) | (((green * weight) >> 16) << 8) |
                ((blue * weight) >> 16);
     }
+  }
+}
+
+void gtex_blur_h_sse2(Image dst, Image src, int radius) {
+  radius = std::max(radius, 0);
+  const uint32_t weight = 65536 / (2 * radius + 1);
+  // (sum * weight) >> 16 in floats, exactly: a window sums at most 2 radius + 1 pixels of
+  // another image, so the product stays below 255 * 65536 < 2^24 and is held exactly, and the
+  // truncation floors. dst must not be src.
+  const __m128 scale = _mm_set1_ps(static_cast<float>(weight) / 65536.0f);
+  const int width = src.width;
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* in = src.pixels + y * width;
+    uint32_t* out = dst.pixels + y * width;
+    __m128i sums = _mm_setzero_si128();
+    const int preload = std::min(radius, width);
+    for (int i = 0; i < preload; ++i) sums = _mm_add_epi32(sums, widen_pixel(in[i]));
+    for (int x = 0; x < width; ++x) {
+      if (x > radius) sums = _mm_sub_epi32(sums, widen_pixel(in[x - radius - 1]));
+      if (x + radius < width) sums = _mm_add_epi32(sums, widen_pixel(in[x + radius]));
+      const __m128i mean = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), scale));
+      const __m128i words = _mm_packs_epi32(mean, mean);
+      out[x] =
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFF;
+    }
+  }
+}
+
+void gtex_blur_h(Image dst, Image src, int radius) {
+  // Chosen once: SSE2 wherever the processor has it (every x86-64 does). In place the sums
+  // take back blurred pixels and can outgrow a channel, which only the scalar sums reproduce.
+  static const auto blur = __builtin_cpu_supports("sse2") ? gtex_blur_h_sse2 : gtex_blur_h_scalar;
+  if (dst.pixels == src.pixels) {
+    gtex_blur_h_scalar(dst, src, radius);
+  } else {
+    blur(dst, src, radius);
   }
 }
 

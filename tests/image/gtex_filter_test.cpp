@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "image/gtex_copy.h"
 #include "image/test_images.h"
 
 namespace {
@@ -83,6 +84,31 @@ TEST(GtexBlurH, InPlaceReadsBackBlurredPixels) {
   EXPECT_EQ(img.pixels[1], 89u);
   EXPECT_EQ(img.pixels[2], 70u);
   gtex_free(img);
+}
+
+// The SSE2 sums give the scalar reference's pixels for every radius the show uses and the
+// edge ones: none, the whole row and past it, on white (the largest sums) and random pixels.
+// In place the routine keeps to the scalar sums, whose channels can spill into each other.
+TEST(GtexBlurH, Sse2MatchesTheScalarReference) {
+  Image src = gtex_create(FRAME_WIDTH, 7, 0);
+  Image scalar = gtex_create(FRAME_WIDTH, 7, 0);
+  Image sse2 = gtex_create(FRAME_WIDTH, 7, 0);
+  for (const int radius : {-3, 0, 1, 2, 17, 26, 33, 64, 255, 511, 600, 5000}) {
+    for (const bool white : {true, false}) {
+      white ? gtex_fill(src, 0xFFFFFFFF) : fill_random(src, radius + 1000);
+      gtex_blur_h_scalar(scalar, src, radius);
+      gtex_blur_h_sse2(sse2, src, radius);
+      for (int i = 0; i < src.count; ++i) ASSERT_EQ(sse2.pixels[i], scalar.pixels[i]) << radius;
+      gtex_copy(scalar, src);
+      gtex_copy(sse2, src);
+      gtex_blur_h_scalar(scalar, scalar, radius);
+      gtex_blur_h(sse2, sse2, radius);
+      for (int i = 0; i < src.count; ++i) ASSERT_EQ(sse2.pixels[i], scalar.pixels[i]) << radius;
+    }
+  }
+  gtex_free(src);
+  gtex_free(scalar);
+  gtex_free(sse2);
 }
 
 TEST(GtexRadialZoom, ScaleZeroKeepsColoursAndClearsAlpha) {
