@@ -16,6 +16,13 @@ constexpr uint32_t LANES = 0x00FF00FF;  // two 8-bit channels, each in its own 1
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
 
+// A pixel's four channels (blue, green, red, alpha) in 32-bit lanes, for the blur's sums.
+__m128i widen_pixel(uint32_t pixel) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero),
+                            zero);
+}
+
 // The bilinear mix of the radial zoom, per channel: top = P + ((Q - P) fx >> 8) and bottom
 // likewise from R and S, then top + ((bottom - top) fy >> 8), every shift a floor. As a * 256
 // is a whole multiple of 256, a + ((b - a) f >> 8) equals (a (256 - f) + b f) >> 8, whose terms
@@ -45,7 +52,8 @@ struct ScalarMix {
 // sums them. The rows' results share one register for the vertical step.
 struct Sse2Mix {
   using Weight = __m128i;
-  // Four lanes of f for the left (or lower) sample, four of 256 - f for the other.
+  // Four lanes of f for the sample in the low half (the left one, or the upper row's mix),
+  // four of 256 - f for the other.
   static Weight weight(uint32_t f) {
     const auto w = static_cast<int16_t>(f), rest = static_cast<int16_t>(256 - f);
     return _mm_setr_epi16(w, w, w, w, rest, rest, rest, rest);
@@ -97,17 +105,6 @@ Walk clipped_walk(int from, int to, int limit) {
 
 // A coordinate difference as 16.16, wrapping as the 32-bit shift does for huge distances.
 fixed16 to_fixed16(int value) { return static_cast<fixed16>(static_cast<uint32_t>(value) << 16); }
-
-}  // namespace
-
-namespace {
-
-// Four channel sums (blue, green, red, alpha) in 32-bit lanes.
-__m128i widen_pixel(uint32_t pixel) {
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero),
-                            zero);
-}
 
 }  // namespace
 

@@ -28,7 +28,8 @@ void draw_radial_glow(Image layer, float t) {
 
 // 187-191 s the layer rises from black and is added over the rotozoom; at 191 s it is added
 // at full strength; 191-195 s it is shown added to itself (saturating, twice as bright);
-// 195-200 s it is shown alone.
+// 195-200 s it is shown alone. Crossfading the frame with the layer right after the copy,
+// when the two are equal, would change nothing to see, so it is not done.
 void scene_energy(float t) {
   draw_energy_layer(t);
   if (t < 191) {
