@@ -47,8 +47,10 @@ void render_bench(const FrameRange& range, bool csv) {
   for (std::vector<double>& block_times : times) block_times.reserve(count);
 
   const double memcpy_ms = memcpy_frame_ms();
-  const Clock::time_point run_start = Clock::now();
+  const Clock::time_point history_start = Clock::now();
   render_history(range);
+  const double history_seconds = ms_since(history_start) / 1000;
+  const Clock::time_point run_start = Clock::now();
   for (int j = 0; j < count; ++j) {
     const double time = range_time(range, j);
     const Clock::time_point start = Clock::now();
@@ -83,7 +85,9 @@ void render_bench(const FrameRange& range, bool csv) {
     }
   }
   if (!csv) {
-    std::printf("memcpy of one frame: %.4f ms; %d frames at %d fps played in %.2f s\n", memcpy_ms,
+    std::printf("memcpy of one frame: %.4f ms; %d frames at %d fps played in %.2f s", memcpy_ms,
                 count, range.fps, run_seconds);
+    if (range.start > 0) std::printf(", after %.2f s of the frames before them", history_seconds);
+    std::printf("\n");
   }
 }
