@@ -208,14 +208,16 @@ void zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
     const int u = y - (my >> 16);
     const typename Mix::Weight fy = Mix::weight((my >> 8) & 255);
     const bool rows_inside = u >= 1 && u < FRAME_HEIGHT;  // both sample rows u - 1 and u
+    const int32_t upper_row = rows_inside ? gtex_row_offset[u - 1] : 0;
     uint32_t* out = img.pixels + gtex_row_offset[y];
     for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
       const int t = sample_column[nx];
       if (rows_inside && t >= 1 && t < FRAME_WIDTH) {
         // All four samples inside: read the pairs straight, the last one fetched being
         // (t - 1, u - 1).
-        last = gtex_row_offset[u - 1] + t - 1;
-        out[x] = Mix::mix(img.pixels + last + FRAME_WIDTH, img.pixels + last, weight_x[nx], fy);
+        last = upper_row + t - 1;
+        const uint32_t* upper = img.pixels + last;
+        out[x] = Mix::mix(upper + FRAME_WIDTH, upper, weight_x[nx], fy);
       } else {
         // In the order P, Q, R, S, each outside one repeating the position before it.
         const uint32_t p = fetch(t, u), q = fetch(t - 1, u);
