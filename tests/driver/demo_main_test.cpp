@@ -127,13 +127,17 @@ TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {
   EXPECT_EQ(memory_display_record().mode_bits, 0);
 }
 
-// The whole run: the show ends by itself with code 0 and a full log; Escape waiting in the
-// queue during loading quits at the intro frame, before the clock ever ran.
+// The whole run, in both programs' display layers: the show ends by itself with code 0 and a
+// full log; Escape waiting in the queue during loading quits at the intro frame, before the
+// clock ever ran.
 TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
   struct Case {
+    const DisplayLayer* layer;
     bool escape;
     const char* log_line;
-  } cases[] = {{false, "clock updates: 486\n"}, {true, "clock updates: 0\n"}};
+  } cases[] = {{&windowed::display_layer, false, "clock updates: 486\n"},
+               {&fullscreen::display_layer, false, "clock updates: 486\n"},
+               {&windowed::display_layer, true, "clock updates: 0\n"}};
   if (!have_data_tree()) GTEST_SKIP() << "no data tree at " << TOLVEK_TEST_TREE << " (run ctest)";
   for (const Case& c : cases) {
     const std::filesystem::path dir = show_dir("demo_main_end", 512, 288);
@@ -145,7 +149,7 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
           clock_counters = ClockCounters{};  // as in a freshly started program
           if (c.escape) scripted_window_post(MSG_KEYDOWN, VK_ESCAPE);
           clock_install_reader(half_second_reader);
-          demo_main(windowed::display_layer);
+          demo_main(*c.layer);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_NE(read_text(dir / TIMING_LOG).find(c.log_line), std::string::npos);
