@@ -47,6 +47,17 @@ void BM_BlurH(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurH)->Arg(1)->Arg(8)->Arg(33);
 
+// The scalar reference beside it, at the radius the blur burst starts with.
+void BM_BlurHScalar(benchmark::State& state) {
+  const BenchFrames& f = bench_frames();
+  for (auto _ : state) {
+    gtex_blur_h_scalar(f.target, f.source, 64);
+    benchmark::ClobberMemory();
+  }
+  count_frame(state);
+}
+BENCHMARK(BM_BlurHScalar);
+
 // One routine run over the frames per iteration; the routines below are registered by name.
 void BM_Frame(benchmark::State& state, void (*routine)(const BenchFrames&)) {
   const BenchFrames& f = bench_frames();
@@ -61,6 +72,13 @@ void BM_Frame(benchmark::State& state, void (*routine)(const BenchFrames&)) {
 
 BENCHMARK_CAPTURE(BM_Frame, RadialZoom,
                   [](const BenchFrames& f) { gtex_radial_zoom(f.target, 256, 144, -0.017); });
+// One quadrant pass (a quarter of the frame) with each bilinear mix; -0.017 in 16.16.
+BENCHMARK_CAPTURE(BM_Frame, ZoomQuadrantScalar, [](const BenchFrames& f) {
+  gtex_zoom_quadrant_scalar(f.target, 256, 144, FRAME_WIDTH, FRAME_HEIGHT, -1114);
+});
+BENCHMARK_CAPTURE(BM_Frame, ZoomQuadrantSse2, [](const BenchFrames& f) {
+  gtex_zoom_quadrant_sse2(f.target, 256, 144, FRAME_WIDTH, FRAME_HEIGHT, -1114);
+});
 BENCHMARK_CAPTURE(BM_Frame, Lens,
                   [](const BenchFrames& f) { gtex_lens(f.target, f.source, 256, 144); });
 BENCHMARK_CAPTURE(BM_Frame, ScrollV,

@@ -26,24 +26,18 @@ constexpr int32_t STRAND_COLOUR[3] = {74, 75, 65};
 constexpr double STRAND_STEP = static_cast<double>(0.2f);
 constexpr double WANDERER_STEP = static_cast<double>(0.03f);
 
-// Screen position of a particle: the x axis is depth, the eye 45 units out along it.
-struct Projected {
-  float sx, sy;
-};
+}  // namespace
 
-Projected project(const Vec3& p) {
+StrandPoint strand_project(const Vec3& p) {
   const float d = p.x - 45;
   constexpr float half_width = FRAME_WIDTH / 2, half_height = FRAME_HEIGHT / 2;
   return {half_width + half_width * p.x / d, half_height + half_height * p.y / d};
 }
 
-// True when the truncated point lies strictly inside the frame (0 < x < 512, 0 < y < 288),
-// tested on the floats so that a non-finite projection fails too.
-bool strictly_inside(const Projected& p) {
+// Tested on the floats, so that a non-finite projection fails too.
+bool strand_point_drawn(StrandPoint p) {
   return p.sx >= 1.0f && p.sx < FRAME_WIDTH && p.sy >= 1.0f && p.sy < FRAME_HEIGHT;
 }
-
-}  // namespace
 
 void strands_setup(uint32_t seed) {
   strand_gravity.strength = 0.04;
@@ -116,9 +110,9 @@ void strands_frame(uint32_t* pixels, float& phase) {
         strand.particles[0]->position = {static_cast<float>(ring_x[j] + 40 * w[0] - 2),
                                          static_cast<float>(ring_y[j] + 40 * w[1] - 2),
                                          static_cast<float>(40 * w[2] - ring_z[j])};
-        const Projected a = project(strand.particles[k - 1]->position);
-        const Projected b = project(strand.particles[k]->position);
-        if (!strictly_inside(a) || !strictly_inside(b)) continue;
+        const StrandPoint a = strand_project(strand.particles[k - 1]->position);
+        const StrandPoint b = strand_project(strand.particles[k]->position);
+        if (!strand_point_drawn(a) || !strand_point_drawn(b)) continue;
         line.x0 = a.sx;
         line.y0 = a.sy;
         line.x1 = b.sx;

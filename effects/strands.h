@@ -16,6 +16,17 @@ inline constexpr int STRAND_GROUPS = STRAND_COUNT / STRANDS_PER_GROUP;
 extern ParticleSystem strands[STRAND_COUNT];
 extern Wanderer wanderers[WANDERER_COUNT];
 
+// A particle's place on the screen: the x axis is the depth axis of this view, the eye 45
+// units out along it, and the frame's middle is (256, 144).
+struct StrandPoint {
+  float sx, sy;
+};
+StrandPoint strand_project(const Vec3& p);
+
+// True when the truncated point lies strictly inside the frame, 0 < trunc(sx) < 512 and
+// 0 < trunc(sy) < 288; a spring is drawn only when both its ends are.
+bool strand_point_drawn(StrandPoint p);
+
 // Start-up, once: the shared gravity, drag and spring forces, the 161 chains, then srand15(seed)
 // (the show passes the calendar time), the 24 wanderers each set and advanced by 1.0, the six
 // springs and the chains' resting pose, with their trace lines on standard output.

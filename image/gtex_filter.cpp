@@ -1,5 +1,7 @@
 #include "image/gtex_filter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,17 +11,75 @@ LensOffset lens_table[LENS_SIZE * LENS_SIZE];
 
 namespace {
 
+constexpr uint32_t LANES = 0x00FF00FF;  // two 8-bit channels, each in its own 16-bit lane
+
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
 
-// a + floor((b - a) w / 256) per channel, for w in 0..256: written as
-// (a (256 - w) + b w) >> 8, whose terms are never negative and stay below 2^16 per channel,
-// so red and blue share one multiply and green takes another. Alpha becomes 0.
-uint32_t lerp_channels(uint32_t a, uint32_t b, uint32_t w) {
-  const uint32_t rb = (((a & 0x00FF00FF) * (256 - w) + (b & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
-  const uint32_t g = (((a & 0x0000FF00) * (256 - w) + (b & 0x0000FF00) * w) >> 8) & 0x0000FF00;
-  return rb | g;
+// A pixel's four channels (blue, green, red, alpha) in 32-bit lanes, for the blur's sums.
+__m128i widen_pixel(uint32_t pixel) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero),
+                            zero);
 }
+
+// The bilinear mix of the radial zoom, per channel: top = P + ((Q - P) fx >> 8) and bottom
+// likewise from R and S, then top + ((bottom - top) fy >> 8), every shift a floor. As a * 256
+// is a whole multiple of 256, a + ((b - a) f >> 8) equals (a (256 - f) + b f) >> 8, whose terms
+// are never negative: both mixes below work in that form. Each takes the sample pairs at
+// columns t - 1 and t of rows u (lower: Q, P) and u - 1 (upper: S, R).
+
+// Scalar reference: two channels per multiply, red and blue in one lane word, green beside the
+// unused alpha in the other; each lane's sum stays below 256 * 256, so the lanes never spill.
+struct ScalarMix {
+  using Weight = uint32_t;
+  static Weight weight(uint32_t f) { return f; }
+  static uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    return ((a * (256 - f) + b * f) >> 8) & LANES;
+  }
+  static uint32_t mix(const uint32_t* lower, const uint32_t* upper, Weight fx, Weight fy) {
+    const uint32_t p = lower[1], q = lower[0], r = upper[1], s = upper[0];
+    const uint32_t red_blue =
+        lerp(lerp(p & LANES, q & LANES, fx), lerp(r & LANES, s & LANES, fx), fy);
+    const uint32_t green = lerp(lerp(p >> 8 & LANES, q >> 8 & LANES, fx),
+                                lerp(r >> 8 & LANES, s >> 8 & LANES, fx), fy);
+    return red_blue | (green & 0xFF) << 8;
+  }
+};
+
+// SSE2: a sample pair widened to eight 16-bit lanes, the left pixel in the low half, so one
+// multiply by (f, f, f, f, 256 - f, ...) weighs both, and adding the high half onto the low one
+// sums them. The rows' results share one register for the vertical step.
+struct Sse2Mix {
+  using Weight = __m128i;
+  // Four lanes of f for the sample in the low half (the left one, or the upper row's mix),
+  // four of 256 - f for the other.
+  static Weight weight(uint32_t f) {
+    const auto w = static_cast<int16_t>(f), rest = static_cast<int16_t>(256 - f);
+    return _mm_setr_epi16(w, w, w, w, rest, rest, rest, rest);
+  }
+  // Lanes 0..3: (low * w + high * (256 - w)) >> 8 for the two halves of `pair`.
+  static __m128i lerp_halves(__m128i pair, __m128i weight) {
+    const __m128i products = _mm_mullo_epi16(pair, weight);
+    return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+  }
+  // The pair as eight 16-bit lanes. Read pixel by pixel: the pixels were often stored one by
+  // one just before, and a wide load over two narrow stores would stall the store forwarding.
+  static __m128i widen_pair(const uint32_t* pair) {
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(pair[0]));
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(pair[1]));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(left, right), _mm_setzero_si128());
+  }
+  static uint32_t mix(const uint32_t* lower, const uint32_t* upper, Weight fx, Weight fy) {
+    const __m128i lower_pair = widen_pair(lower);
+    const __m128i upper_pair = widen_pair(upper);
+    // The vertical step weighs the upper row (low half) by fy and the lower by 256 - fy.
+    const __m128i rows =
+        _mm_unpacklo_epi64(lerp_halves(upper_pair, fx), lerp_halves(lower_pair, fx));
+    const __m128i mixed = lerp_halves(rows, fy);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed))) & 0x00FFFFFF;
+  }
+};
 
 // The coordinates one quadrant walk visits, clipped to [0, limit): inclusive first and last,
 // stepped by step; count is 0 when nothing lies inside. A walk toward a target at or below
@@ -46,27 +106,9 @@ Walk clipped_walk(int from, int to, int limit) {
 // A coordinate difference as 16.16, wrapping as the 32-bit shift does for huge distances.
 fixed16 to_fixed16(int value) { return static_cast<fixed16>(static_cast<uint32_t>(value) << 16); }
 
-// Where one column (or row) of a quadrant walk samples: the sample coordinate t, whose
-// neighbour t - 1 is read too, and the 8-bit weight between the two.
-struct ZoomTap {
-  int32_t at;
-  uint32_t weight;
-  bool inside;  // t - 1 and t both lie in [0, limit)
-};
-
-// The taps of a walk from `start`: the offset (start - coordinate) scaled in 16.16, whose
-// floor moves the sample and whose next 8 bits weigh the two neighbours.
-void zoom_taps(const Walk& walk, int start, fixed16 scale, int limit, ZoomTap* taps) {
-  for (int n = 0, c = walk.first; n < walk.count; ++n, c += walk.step) {
-    const fixed16 m = mul16(to_fixed16(start - c), scale);
-    const int at = c - (m >> 16);  // arithmetic shift: floor
-    taps[n] = {at, static_cast<uint32_t>((m >> 8) & 255), at >= 1 && at < limit};
-  }
-}
-
 }  // namespace
 
-void gtex_blur_h(Image dst, Image src, int radius) {
+void gtex_blur_h_scalar(Image dst, Image src, int radius) {
   radius = std::max(radius, 0);
   const uint32_t weight = 65536 / (2 * radius + 1);  // fixed16 reciprocal of the window
   const int width = src.width;
@@ -101,13 +143,49 @@ void gtex_blur_h(Image dst, Image src, int radius) {
   }
 }
 
-void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+void gtex_blur_h_sse2(Image dst, Image src, int radius) {
+  radius = std::max(radius, 0);
+  const uint32_t weight = 65536 / (2 * radius + 1);
+  // (sum * weight) >> 16 in floats, exactly: a window sums at most 2 radius + 1 pixels of
+  // another image, so the product stays below 255 * 65536 < 2^24 and is held exactly, and the
+  // truncation floors. dst must not be src.
+  const __m128 scale = _mm_set1_ps(static_cast<float>(weight) / 65536.0f);
+  const int width = src.width;
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* in = src.pixels + y * width;
+    uint32_t* out = dst.pixels + y * width;
+    __m128i sums = _mm_setzero_si128();
+    const int preload = std::min(radius, width);
+    for (int i = 0; i < preload; ++i) sums = _mm_add_epi32(sums, widen_pixel(in[i]));
+    for (int x = 0; x < width; ++x) {
+      if (x > radius) sums = _mm_sub_epi32(sums, widen_pixel(in[x - radius - 1]));
+      if (x + radius < width) sums = _mm_add_epi32(sums, widen_pixel(in[x + radius]));
+      const __m128i mean = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), scale));
+      const __m128i words = _mm_packs_epi32(mean, mean);
+      out[x] =
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFF;
+    }
+  }
+}
+
+void gtex_blur_h(Image dst, Image src, int radius) {
+  // Chosen once: SSE2 wherever the processor has it (every x86-64 does). In place the sums
+  // take back blurred pixels and can outgrow a channel, which only the scalar sums reproduce.
+  static const auto blur = __builtin_cpu_supports("sse2") ? gtex_blur_h_sse2 : gtex_blur_h_scalar;
+  if (dst.pixels == src.pixels) {
+    gtex_blur_h_scalar(dst, src, radius);
+  } else {
+    blur(dst, src, radius);
+  }
+}
+
+namespace {
+
+// One quadrant pass of the radial zoom with the bilinear mix `Mix`; see gtex_zoom_quadrant.
+template <typename Mix>
+void zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
   const Walk rows = clipped_walk(y0, y1, FRAME_HEIGHT);
   const Walk columns = clipped_walk(x0, x1, FRAME_WIDTH);
-  // The offsets depend on the column alone or the row alone: computed once per pass.
-  ZoomTap column_taps[FRAME_WIDTH], row_taps[FRAME_HEIGHT];
-  zoom_taps(columns, x0, scale, FRAME_WIDTH, column_taps);
-  zoom_taps(rows, y0, scale, FRAME_HEIGHT, row_taps);
   // Samples outside the area repeat the last fetched position; before the first fetch that
   // is the pass's start point, held inside the area (in every scene use the first sample is
   // that point itself, fetched fresh).
@@ -117,30 +195,55 @@ void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale
     if (in_view(column, row)) last = gtex_row_offset[row] + column;
     return img.pixels[last];
   };
-  uint32_t* const pixels = img.pixels;
+  // The column part of each sample position is the same on every row: taken once per pass.
+  int sample_column[FRAME_WIDTH];
+  typename Mix::Weight weight_x[FRAME_WIDTH];
+  for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
+    const fixed16 mx = mul16(to_fixed16(x0 - x), scale);
+    sample_column[nx] = x - (mx >> 16);  // arithmetic shifts: floor
+    weight_x[nx] = Mix::weight((mx >> 8) & 255);
+  }
   for (int ny = 0, y = rows.first; ny < rows.count; ++ny, y += rows.step) {
-    const ZoomTap row = row_taps[ny];
-    const int u = row.at;
-    uint32_t* const out = pixels + gtex_row_offset[y];
+    const fixed16 my = mul16(to_fixed16(y0 - y), scale);
+    const int u = y - (my >> 16);
+    const typename Mix::Weight fy = Mix::weight((my >> 8) & 255);
+    const bool rows_inside = u >= 1 && u < FRAME_HEIGHT;  // both sample rows u - 1 and u
+    const int32_t upper_row = rows_inside ? gtex_row_offset[u - 1] : 0;
+    uint32_t* out = img.pixels + gtex_row_offset[y];
     for (int nx = 0, x = columns.first; nx < columns.count; ++nx, x += columns.step) {
-      const ZoomTap column = column_taps[nx];
-      const int t = column.at;
-      // The samples lie nearer the start than (x, y) and may have been written earlier in this
-      // pass: reading them back drags the picture into streaks, so the walk stays sequential.
-      // Inside the area the four samples are plain reads; at its edges they go through fetch.
-      uint32_t p, q, r, s;
-      if (row.inside && column.inside) {
-        const uint32_t* below = pixels + gtex_row_offset[u] + t;
-        const uint32_t* above = below - FRAME_WIDTH;
-        p = below[0], q = below[-1], r = above[0], s = above[-1];
-        last = gtex_row_offset[u - 1] + t - 1;
+      const int t = sample_column[nx];
+      if (rows_inside && t >= 1 && t < FRAME_WIDTH) {
+        // All four samples inside: read the pairs straight, the last one fetched being
+        // (t - 1, u - 1).
+        last = upper_row + t - 1;
+        const uint32_t* upper = img.pixels + last;
+        out[x] = Mix::mix(upper + FRAME_WIDTH, upper, weight_x[nx], fy);
       } else {
-        p = fetch(t, u), q = fetch(t - 1, u), r = fetch(t, u - 1), s = fetch(t - 1, u - 1);
+        // In the order P, Q, R, S, each outside one repeating the position before it.
+        const uint32_t p = fetch(t, u), q = fetch(t - 1, u);
+        const uint32_t r = fetch(t, u - 1), s = fetch(t - 1, u - 1);
+        const uint32_t lower[2] = {q, p}, upper[2] = {s, r};
+        out[x] = Mix::mix(lower, upper, weight_x[nx], fy);
       }
-      out[x] = lerp_channels(lerp_channels(p, q, column.weight), lerp_channels(r, s, column.weight),
-                             row.weight);
     }
   }
+}
+
+}  // namespace
+
+void gtex_zoom_quadrant_scalar(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  zoom_quadrant<ScalarMix>(img, x0, y0, x1, y1, scale);
+}
+
+void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  zoom_quadrant<Sse2Mix>(img, x0, y0, x1, y1, scale);
+}
+
+void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
+  // Chosen once: SSE2 wherever the processor has it (every x86-64 does).
+  static const auto pass =
+      __builtin_cpu_supports("sse2") ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
+  pass(img, x0, y0, x1, y1, scale);
 }
 
 void gtex_radial_zoom(Image img, int cx, int cy, double scale) {

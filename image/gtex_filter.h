@@ -14,6 +14,11 @@
 // written in pixel order, so the trailing edge of the window then reads blurred pixels.
 void gtex_blur_h(Image dst, Image src, int radius);
 
+// The blur with the scalar reference sums and with SSE2 sums that give the same pixels when
+// dst is not src; gtex_blur_h picks one once, and the scalar one for a blur in place.
+void gtex_blur_h_scalar(Image dst, Image src, int radius);
+void gtex_blur_h_sse2(Image dst, Image src, int radius);
+
 // One quarter of the radial zoom: walks rows from y0 towards y1 and, within each row,
 // columns from x0 towards x1 (a target at or below the start is included, one above is not),
 // replacing each pixel of the 512x288 work area it meets by a bilinear sample of the image
@@ -21,6 +26,11 @@ void gtex_blur_h(Image dst, Image src, int radius);
 // not visited, and a sample outside it repeats the most recently fetched position (the
 // pass starts from its start point, held inside the area).
 void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
+
+// The same pass with the scalar reference mix and with an SSE2 mix that gives the same
+// pixels; gtex_zoom_quadrant picks one once.
+void gtex_zoom_quadrant_scalar(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
+void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 scale);
 
 // In-place radial zoom of a 512-wide image about (cx, cy): four quadrant passes, each from
 // the centre outward, so a negative scale smears the picture outward into radial streaks.

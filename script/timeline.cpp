@@ -20,6 +20,15 @@ constexpr TimelineBlock TIMELINE[] = {
     {10,  129.2,   145.0,    "tunnel",                          scene_tunnel},
     {11,  140.0,   145.0,    "energy texture over the tunnel",  scene_energy},
     {12,  144.0,   145.0,    "fade to black",                   scene_energy_fade},
+    {13,  145.0,   159.2,    "sphere with its glow, captions",  scene_sphere},
+    {14,  159.2,   161.0,    "flicker: peace, negative",        scene_flicker},
+    {15,  161.0,   177.0,    "lit metaballs",                   scene_metaballs},
+    {16,  170.4,   171.0,    "blur burst",                      scene_blur_burst},
+    {17,  177.0,   197.0,    "rotozoom and strips",             scene_rotozoom},
+    {18,  187.0,   200.0,    "energy layer",                    scene_energy_layer},
+    {19,  200.0,   222.0,    "strands, captions",               scene_strands},
+    {20,  216.0,   243.0,    "dissolve to ansi, rays",          scene_ansi},
+    {21,  228.0,   243.0,    "dissolve to ansi2, held",         scene_ansi2},
 };
 // clang-format on
 

@@ -60,9 +60,10 @@ class FrameLoop : public ::testing::Test {
   }
 };
 
-// The loop runs the show until the demo time reaches 243 s, the last pass at 243.0 itself;
-// each pass presents the composed frame letterboxed, and several key presses in one frame
-// make one mark, holding the time of the frame that recorded it.
+// The loop runs the show until the demo time reaches 243 s, the last pass at 243.0 itself,
+// which draws nothing and leaves the closing picture of the pass before; each pass presents
+// the composed frame letterboxed, and several key presses in one frame make one mark, holding
+// the time of the frame that recorded it.
 TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
   REQUIRE_SHOW_DATA();
   ASSERT_EQ(windowed::open_display("tolvek", WIDTH, HEIGHT), 1);
@@ -76,6 +77,11 @@ TEST_F(FrameLoop, RunsToTheEndOfTheShowAndRecordsOneMarkPerFrame) {
   ASSERT_EQ(time_marks.count, 1);
   EXPECT_EQ(time_marks.times[0], 1.0f);  // keys handled in pass 1, recorded in pass 2
   EXPECT_EQ(mark_requested, 0);
+
+  const Image& closing = pictures[PIC_ANSI2];
+  for (int i = 0; i < back_image.count; ++i) {
+    ASSERT_EQ(back_image.pixels[i] & 0x00FFFFFF, closing.pixels[i] & 0x00FFFFFF) << i;
+  }
 
   const std::vector<uint8_t>& frame = memory_display_record().last_frame;
   ASSERT_EQ(frame.size(), size_t(WIDTH) * HEIGHT * 4);
@@ -121,13 +127,17 @@ TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {
   EXPECT_EQ(memory_display_record().mode_bits, 0);
 }
 
-// The whole run: the show ends by itself with code 0 and a full log; Escape waiting in the
-// queue during loading quits at the intro frame, before the clock ever ran.
+// The whole run, in both programs' display layers: the show ends by itself with code 0 and a
+// full log; Escape waiting in the queue during loading quits at the intro frame, before the
+// clock ever ran.
 TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
   struct Case {
+    const DisplayLayer* layer;
     bool escape;
     const char* log_line;
-  } cases[] = {{false, "clock updates: 486\n"}, {true, "clock updates: 0\n"}};
+  } cases[] = {{&windowed::display_layer, false, "clock updates: 486\n"},
+               {&fullscreen::display_layer, false, "clock updates: 486\n"},
+               {&windowed::display_layer, true, "clock updates: 0\n"}};
   if (!have_data_tree()) GTEST_SKIP() << "no data tree at " << TOLVEK_TEST_TREE << " (run ctest)";
   for (const Case& c : cases) {
     const std::filesystem::path dir = show_dir("demo_main_end", 512, 288);
@@ -139,7 +149,7 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
           clock_counters = ClockCounters{};  // as in a freshly started program
           if (c.escape) scripted_window_post(MSG_KEYDOWN, VK_ESCAPE);
           clock_install_reader(half_second_reader);
-          demo_main(windowed::display_layer);
+          demo_main(*c.layer);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_NE(read_text(dir / TIMING_LOG).find(c.log_line), std::string::npos);

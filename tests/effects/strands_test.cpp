@@ -82,6 +82,31 @@ TEST(Strands, SeedDecidesTheWanderers) {
   EXPECT_NE(wanderers[5].target[1], first);
 }
 
+// The x axis is the depth axis: a particle at x = -45 lies twice as far out as the eye.
+TEST(Strands, ProjectionLooksAlongX) {
+  const StrandPoint middle = strand_project({0, 0, 0});
+  EXPECT_EQ(middle.sx, 256.0f);
+  EXPECT_EQ(middle.sy, 144.0f);
+  const StrandPoint point = strand_project({-45, 9, 5});
+  EXPECT_FLOAT_EQ(point.sx, 384.0f);
+  EXPECT_FLOAT_EQ(point.sy, 129.6f);
+}
+
+// An end is drawn only when its truncated position lies strictly inside the frame: sx = 0.5
+// truncates to 0 and is not drawn, nor is anything not finite.
+TEST(Strands, EndsDrawnOnlyStrictlyInsideTheFrame) {
+  struct Case {
+    float sx, sy;
+    bool drawn;
+  } cases[] = {{0.5f, 100, false},   {0.99f, 100, false},  {1.0f, 100, true},
+               {511.9f, 100, true},  {512.0f, 100, false}, {-0.5f, 100, false},
+               {100, 0.5f, false},   {100, 1.0f, true},    {100, 287.9f, true},
+               {100, 288.0f, false}, {NAN, 100, false},    {100, INFINITY, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(strand_point_drawn({c.sx, c.sy}), c.drawn) << c.sx << ", " << c.sy;
+  }
+}
+
 // A scene's worth of frames (22 s at 60 frames a second) on a white page: the phase turns by
 // 0.03 a frame, the roots ride their rings, the chains stay bounded, only shades between white
 // and the strand colour appear and nothing is written outside the frame.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "image/gtex_copy.h"
 #include "image/test_images.h"
 
 namespace {
@@ -83,6 +84,31 @@ TEST(GtexBlurH, InPlaceReadsBackBlurredPixels) {
   EXPECT_EQ(img.pixels[1], 89u);
   EXPECT_EQ(img.pixels[2], 70u);
   gtex_free(img);
+}
+
+// The SSE2 sums give the scalar reference's pixels for every radius the show uses and the
+// edge ones: none, the whole row and past it, on white (the largest sums) and random pixels.
+// In place the routine keeps to the scalar sums, whose channels can spill into each other.
+TEST(GtexBlurH, Sse2MatchesTheScalarReference) {
+  Image src = gtex_create(FRAME_WIDTH, 7, 0);
+  Image scalar = gtex_create(FRAME_WIDTH, 7, 0);
+  Image sse2 = gtex_create(FRAME_WIDTH, 7, 0);
+  for (const int radius : {-3, 0, 1, 2, 17, 26, 33, 64, 255, 511, 600, 5000}) {
+    for (const bool white : {true, false}) {
+      white ? gtex_fill(src, 0xFFFFFFFF) : fill_random(src, radius + 1000);
+      gtex_blur_h_scalar(scalar, src, radius);
+      gtex_blur_h_sse2(sse2, src, radius);
+      for (int i = 0; i < src.count; ++i) ASSERT_EQ(sse2.pixels[i], scalar.pixels[i]) << radius;
+      gtex_copy(scalar, src);
+      gtex_copy(sse2, src);
+      gtex_blur_h_scalar(scalar, scalar, radius);
+      gtex_blur_h(sse2, sse2, radius);
+      for (int i = 0; i < src.count; ++i) ASSERT_EQ(sse2.pixels[i], scalar.pixels[i]) << radius;
+    }
+  }
+  gtex_free(src);
+  gtex_free(scalar);
+  gtex_free(sse2);
 }
 
 TEST(GtexRadialZoom, ScaleZeroKeepsColoursAndClearsAlpha) {
@@ -190,6 +216,35 @@ TEST(GtexRadialZoom, MatchesAStraightReimplementation) {
   }
   gtex_free(img);
   gtex_free(expected);
+}
+
+// The SSE2 mix gives the scalar reference's pixels on every kind of pass: the four directions,
+// streaking and outward-reading scales, start points at and beyond the edges, and scales so
+// large that most samples fall outside and repeat earlier positions.
+TEST(GtexZoomQuadrant, Sse2MatchesTheScalarReference) {
+  ensure_tables();
+  struct Case {
+    int x0, y0, x1, y1;
+    fixed16 scale;
+  } cases[] = {{256, 143, 512, 0, -1114},  {255, 143, 0, 0, -1114},  {256, 144, 512, 288, -1114},
+               {255, 144, 0, 288, -1114},  {100, 200, 512, 0, 2000}, {400, 20, 0, 288, -30000},
+               {0, 0, 512, 288, 65536},    {511, 287, 0, 0, -65536}, {-40, 300, 512, 0, -5000},
+               {600, -10, 0, 288, 150000}, {1, 1, 0, 0, 40000},      {300, 100, 300, 100, -1114}};
+  Image scalar = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+  Image sse2 = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+  uint32_t seed = 1;
+  for (const Case& c : cases) {
+    fill_random(scalar, seed);
+    fill_random(sse2, seed++);
+    gtex_zoom_quadrant_scalar(scalar, c.x0, c.y0, c.x1, c.y1, c.scale);
+    gtex_zoom_quadrant_sse2(sse2, c.x0, c.y0, c.x1, c.y1, c.scale);
+    for (int i = 0; i < scalar.count; ++i) {
+      ASSERT_EQ(sse2.pixels[i], scalar.pixels[i])
+          << "pass from " << c.x0 << "," << c.y0 << " scale " << c.scale << " at " << i;
+    }
+  }
+  gtex_free(scalar);
+  gtex_free(sse2);
 }
 
 // Entries by offset from the centre (dx0, dy0): trunc(offset * -(1 - d * 0.02)) in doubles,

@@ -35,6 +35,18 @@ constexpr Golden GOLDEN[] = {
     {10, 1335, 0x524B96EC},  // 133.5 s: the tunnel in its negative
     {11, 1425, 0xE26559D5},  // 142.5 s: the energy texture's second pulse over the tunnel
     {12, 1445, 0xB6388060},  // 144.5 s: half faded to black
+    {13, 1500, 0xDE5E146B},  // 150.0 s: the sphere and its rays under the first caption
+    {14, 1600, 0xED50F627},  // 160.0 s: the flicker showing the peace picture
+    {15, 1655, 0x345339A5},  // 165.5 s: the lit metaballs fading back from their negative
+    {16, 1707, 0xA3F54497},  // 170.7 s: the blur burst over the stroked metaballs
+    {15, 1750, 0x0EDE159F},  // 175.0 s: the metaballs with their normal strokes
+    {17, 1820, 0x6F5AC186},  // 182.0 s: the rotozoom with its two strips
+    {18, 1890, 0x559F19FE},  // 189.0 s: the energy layer rising over the rotozoom
+    {18, 1930, 0xC5757DF5},  // 193.0 s: the energy layer added to itself
+    {19, 2100, 0x3115C7A1},  // 210.0 s: the strands under the last caption
+    {20, 2250, 0x02073CED},  // 225.0 s: the picture with its rays
+    {21, 2310, 0x462ED426},  // 231.0 s: the dissolve to the closing picture
+    {21, 2429, 0x7CD42CA3},  // 242.9 s: the closing picture, the last frame of the show
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,24 @@ TEST(MoonTiming, TorusRisesTwiceAndSnapsBack) {
     int y;
   } cases[] = {{37.39f, 144}, {37.4f, 184}, {37.7f, 159}, {38.0f, 144}, {41.4f, 194}, {42.0f, 144}};
   for (const Case& c : cases) EXPECT_EQ(torus_centre_y(c.t), c.y) << c.t;
+}
+
+// The last pass of the show runs at 243 s or a little past it: no block draws, and the
+// frame keeps the picture the previous pass left. Just before, the closing block still draws.
+TEST(Timeline, NothingDrawsAtOrPastTheEnd) {
+  REQUIRE_SHOW_DATA();
+  constexpr uint32_t MARK = 0x00123456;
+  struct Case {
+    float t;
+    bool draws;
+  } cases[] = {{242.99f, true}, {243.0f, false}, {243.001f, false}, {250.0f, false}};
+  for (const Case& c : cases) {
+    gtex_fill(back_image, MARK);
+    draw_at(c.t);
+    const bool untouched = std::all_of(back_image.pixels, back_image.pixels + back_image.count,
+                                       [](uint32_t p) { return p == MARK; });
+    EXPECT_EQ(untouched, !c.draws) << c.t;
+  }
 }
 
 }  // namespace

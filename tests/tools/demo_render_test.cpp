@@ -151,6 +151,19 @@ TEST_F(DemoRender, BadArgumentsEndWithOneLineAndStatusOne) {
   EXPECT_FALSE(fs::exists(path("f.png")));
 }
 
+// The show played from 0 at two frames a second: the frames of its last three seconds are
+// written, none at 243 s itself, and the last one, at 242.5 s, is the closing picture.
+TEST_F(DemoRender, WholeShowEndsOnTheClosingPicture) {
+  const program_run::Run run = render("--fps 2 --from 240 --to 243 -o " + path("end"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(path("end/frame_000006.png")));
+  std::vector<uint32_t> closing =
+      pixels_of((fs::path(TOLVEK_TEST_TREE) / "images/ansi2.png").string());
+  std::vector<uint32_t> last = pixels_of(path("end/frame_000005.png"));
+  for (uint32_t& pixel : closing) pixel &= 0x00FFFFFF;  // the picture's alpha is not shown
+  EXPECT_TRUE(last == closing);
+}
+
 TEST_F(DemoRender, HelpNamesEveryMode) {
   const program_run::Run run = render("--help");
   EXPECT_EQ(run.code, 0);

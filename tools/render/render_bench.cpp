@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "image/gtex.h"
@@ -15,6 +16,14 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this thread in ms: unlike the wall clock it leaves out the time other
+// programs on a shared machine took the processor away.
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Median of many copies of one 512x288 frame between two buffers.
@@ -43,27 +52,36 @@ double percentile(const std::vector<double>& sorted, double fraction) {
 void render_bench(const FrameRange& range, bool csv) {
   const auto blocks = timeline_blocks();
   const int count = range_frame_count(range);
-  std::vector<std::vector<double>> times(blocks.size());
-  for (std::vector<double>& block_times : times) block_times.reserve(count);
+  std::vector<std::vector<double>> times(blocks.size()), cpu_times(blocks.size());
 
   const double memcpy_ms = memcpy_frame_ms();
-  const Clock::time_point run_start = Clock::now();
+  const Clock::time_point history_start = Clock::now();
   render_history(range);
+  const double history_seconds = ms_since(history_start) / 1000;
+  const Clock::time_point run_start = Clock::now();
   for (int j = 0; j < count; ++j) {
     const double time = range_time(range, j);
     const Clock::time_point start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
     render_frame(time);
+    const double cpu_ms = thread_cpu_ms() - cpu_start;
     const double ms = ms_since(start);
     for (size_t b = 0; b < blocks.size(); ++b) {
-      if (block_holds(blocks[b], static_cast<float>(time))) times[b].push_back(ms);
+      if (!block_holds(blocks[b], static_cast<float>(time))) continue;
+      times[b].push_back(ms);
+      cpu_times[b].push_back(cpu_ms);
     }
   }
   const double run_seconds = ms_since(run_start) / 1000;
 
   if (csv) {
-    std::printf("block,start,end,frames,median_ms,p99_ms,max_ms,memcpy_ms,median_in_memcpys\n");
+    std::printf(
+        "block,start,end,frames,median_ms,p99_ms,max_ms,memcpy_ms,median_in_memcpys,"
+        "cpu_p99_ms\n");
   } else {
-    std::printf("block  interval (s)         frames  median ms   p99 ms   max ms  median/memcpy\n");
+    std::printf(
+        "block  interval (s)         frames  median ms   p99 ms   max ms  median/memcpy  cpu p99 "
+        "ms\n");
   }
   for (size_t b = 0; b < blocks.size(); ++b) {
     std::vector<double>& sorted = times[b];
@@ -71,19 +89,25 @@ void render_bench(const FrameRange& range, bool csv) {
     std::sort(sorted.begin(), sorted.end());
     const double median = percentile(sorted, 0.5);
     const double p99 = percentile(sorted, 0.99);
+    std::sort(cpu_times[b].begin(), cpu_times[b].end());
+    const double cpu_p99 = percentile(cpu_times[b], 0.99);
     const TimelineBlock& block = blocks[b];
     if (csv) {
-      std::printf("%d,%g,%g,%zu,%.4f,%.4f,%.4f,%.4f,%.1f\n", block.number, block.start, block.end,
-                  sorted.size(), median, p99, sorted.back(), memcpy_ms, median / memcpy_ms);
+      std::printf("%d,%g,%g,%zu,%.4f,%.4f,%.4f,%.4f,%.1f,%.4f\n", block.number, block.start,
+                  block.end, sorted.size(), median, p99, sorted.back(), memcpy_ms,
+                  median / memcpy_ms, cpu_p99);
     } else {
       char interval[32];
       std::snprintf(interval, sizeof interval, "[%g, %g)", block.start, block.end);
-      std::printf("%5d  %-18s %7zu %10.3f %8.3f %8.3f %14.1f  %s\n", block.number, interval,
-                  sorted.size(), median, p99, sorted.back(), median / memcpy_ms, block.name);
+      std::printf("%5d  %-18s %7zu %10.3f %8.3f %8.3f %14.1f %12.3f  %s\n", block.number, interval,
+                  sorted.size(), median, p99, sorted.back(), median / memcpy_ms, cpu_p99,
+                  block.name);
     }
   }
   if (!csv) {
-    std::printf("memcpy of one frame: %.4f ms; %d frames at %d fps played in %.2f s\n", memcpy_ms,
+    std::printf("memcpy of one frame: %.4f ms; %d frames at %d fps played in %.2f s", memcpy_ms,
                 count, range.fps, run_seconds);
+    if (range.start > 0) std::printf(", after %.2f s of the frames before them", history_seconds);
+    std::printf("\n");
   }
 }
