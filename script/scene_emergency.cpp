@@ -1,9 +1,8 @@
-#include <cmath>
-
 #include "image/grid.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
 #include "raster/triangle.h"
+#include "script/scene_math.h"
 #include "script/scenes.h"
 #include "script/show_data.h"
 
@@ -35,13 +34,13 @@ void bar_left(int first, int rows, int length) {
 void draw_bars(float t) {
   for (int i = 0; i < BAND_COUNT; ++i) {
     const int top = BAND_HEIGHT * i;
-    bar_right(top + 2, 4, static_cast<int>(24 * std::sin(2 * t + 1.2f * i)));
-    bar_left(top + 3, 2, static_cast<int>(-20 * std::sin(2.4f * t + i)));
+    bar_right(top + 2, 4, static_cast<int>(24 * wide_sin(2 * t + 1.2f * i)));
+    bar_left(top + 3, 2, static_cast<int>(-20 * wide_sin(2.4f * t + i)));
   }
   for (int i = 0; i < BAND_COUNT; ++i) {
     const int top = BAND_HEIGHT * i;
-    bar_right(top + 6, 3, static_cast<int>(19 * std::cos(1.6f * i + t)));
-    bar_left(top + 1, 2, static_cast<int>(-20 * std::sin(i - 1.7f * t)));
+    bar_right(top + 6, 3, static_cast<int>(19 * wide_cos(1.6f * i + t)));
+    bar_left(top + 1, 2, static_cast<int>(-20 * wide_sin(i - 1.7f * t)));
   }
 }
 
