@@ -130,6 +130,7 @@ TEST_F(Capture, MkvHoldsTheExactFramesAndTheMusicOfTheRange) {
 TEST_F(Capture, Mp4HoldsH264AndAacOfTheRange) {
   const RenderRun run = render("--from 17 --to 17.5 --fps 10 -o " + path("a.mp4").string());
   ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   const MediaFile file = decode_media(path("a.mp4"));
   const MediaStream* video = file.first(AVMEDIA_TYPE_VIDEO);
   const MediaStream* audio = file.first(AVMEDIA_TYPE_AUDIO);
@@ -147,6 +148,133 @@ TEST_F(Capture, Mp4HoldsH264AndAacOfTheRange) {
   EXPECT_EQ(audio->first_time, 0);
   EXPECT_DOUBLE_EQ(audio->duration, 0.5);
   EXPECT_FALSE(fs::exists(path("a.mp4.part")));
+}
+
+// A data tree that shares the test tree's files but has its own music folder.
+fs::path tree_with_own_music(const fs::path& scratch) {
+  const fs::path data = scratch / "data";
+  fs::create_directories(data / "music");
+  for (const fs::directory_entry& entry : fs::directory_iterator(TOLVEK_TEST_TREE)) {
+    if (entry.path().filename() != "music")
+      fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+  }
+  return data;
+}
+
+TEST_F(Capture, MusicShorterThanTheRangeStartsAgainAsTheLiveStreamLoops) {
+  const fs::path data = tree_with_own_music(scratch_);
+  ASSERT_TRUE(write_sweep_mp3(data / "music/final.mp3", 44100, 2, 1.0));
+  const DecodedAudio sweep = decode_mp3(data / "music/final.mp3");
+  ASSERT_EQ(sweep.frames(), 44100u);
+
+  const RenderRun run = render("--from 0.5 --to 2.7 --fps 10 -o " + path("a.mkv").string(), data);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const MediaFile file = decode_media(path("a.mkv"));
+  const MediaStream* audio = file.first(AVMEDIA_TYPE_AUDIO);
+  ASSERT_TRUE(audio);
+  const std::vector<int> cut = as_16_bit(audio->sound);
+  ASSERT_EQ(cut.size(), 2u * 97020);
+  int worst = 0;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const size_t looped = (i + 2 * 22050) % sweep.samples.size();
+    worst = std::max(worst, std::abs(cut[i] - sweep.samples[looped]));
+  }
+  EXPECT_LE(worst, 2);
+}
+
+TEST_F(Capture, BadArgumentsAndBadMusicEndWithOneLineAndLeaveNoFile) {
+  fs::create_directories(path("folder.mp4"));
+  const fs::path data = tree_with_own_music(scratch_);
+  // An MPEG frame header that passes the start-up check, then nothing a decoder can read.
+  std::ofstream(data / "music/final.mp3", std::ios::binary)
+      << std::string("\xFF\xFB\x90\x00", 4) << std::string(4096, '\0');
+  struct Case {
+    std::string args;
+    fs::path output;
+    std::string message;
+    fs::path data = TOLVEK_TEST_TREE;
+  };
+  const Case cases[] = {
+      {"-o " + path("a.avi").string(), path("a.avi"), "a.avi: unknown video extension '.avi'"},
+      {"-o /nonexistent/a.mp4", "/nonexistent/a.mp4", "/nonexistent/a.mp4: cannot write"},
+      {"-o " + path("folder.mp4").string(), "", "folder.mp4: is a folder, not a video file"},
+      {"--scale 2 --at 20 -o " + path("a.png").string(), path("a.png"),
+       "--scale goes with a video file"},
+      {"--scale 5 -o " + path("a.mp4").string(), path("a.mp4"),
+       "--scale: '5' is not a whole number from 1 to 4"},
+      {"--to 1 -o " + path("a.mkv").string(), path("a.mkv"), "final.mp3: cannot open", data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RenderRun run = render(c.args, c.data);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    if (c.output.empty()) continue;
+    EXPECT_FALSE(fs::exists(c.output));
+    EXPECT_FALSE(fs::exists(c.output.string() + ".part"));
+  }
+}
+
+// Starts demo_render with `args` and its standard error on `err`; returns the process id.
+pid_t start_render(const std::vector<std::string>& args, const fs::path& err) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  std::vector<const char*> argv = {TOLVEK_DEMO_RENDER, "--data", TOLVEK_TEST_TREE};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  std::freopen("/dev/null", "w", stdout);
+  if (!err.empty()) std::freopen(err.c_str(), "w", stderr);
+  execv(argv[0], const_cast<char* const*>(argv.data()));
+  _exit(127);
+}
+
+TEST_F(Capture, CtrlCKeepsAPlayableFileOfWhatWasWritten) {
+  const fs::path video = path("a.mp4");
+  const pid_t pid = start_render({"-o", video.string()}, path("err.txt"));
+  // Waits until frames reach the file, then presses Ctrl+C.
+  const fs::path part = video.string() + ".part";
+  for (int i = 0; i < 1000 && !(fs::exists(part) && fs::file_size(part) > 50000); ++i)
+    usleep(20000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_FALSE(fs::exists(video.string() + ".part"));
+  const MediaFile file = decode_media(video);
+  const MediaStream* picture = file.first(AVMEDIA_TYPE_VIDEO);
+  const MediaStream* audio = file.first(AVMEDIA_TYPE_AUDIO);
+  ASSERT_TRUE(picture && audio);
+  EXPECT_GT(picture->frames, 0);
+  EXPECT_DOUBLE_EQ(picture->duration, picture->frames / 60.0);
+  // The edit list that trims the AAC priming counts in milliseconds.
+  EXPECT_NEAR(audio->duration, picture->duration, 0.001);
+  EXPECT_NE(
+      slurp(path("err.txt")).find("holds the first " + std::to_string(picture->frames) + " frames"),
+      std::string::npos);
+}
+
+TEST_F(Capture, OnATerminalAProgressBarCountsTheFrames) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execl(TOLVEK_DEMO_RENDER, TOLVEK_DEMO_RENDER, "--data", TOLVEK_TEST_TREE, "--from", "17",
+          "--to", "17.5", "--fps", "10", "-o", path("a.mp4").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string screen;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, got);
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+  // 170 frames lead up to 17 s, then the five of the file.
+  EXPECT_NE(screen.find("\r[.............................."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r[##############################] 175/175 frames"), std::string::npos)
+      << screen;
 }
 
 // Mean difference between horizontal neighbours over the colour channels: the jitter kicks

@@ -2,6 +2,10 @@
 // random seed, so that the same arguments always give the same pictures.
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -210,6 +214,8 @@ void save(const std::string& path) {
 
 // The range into the video file; a stop signal keeps what was written and ends with status 130.
 int capture(const Arguments& args) {
+  // Every failure comes back as one line of ours; FFmpeg's own log stays quiet.
+  av_log_set_level(AV_LOG_QUIET);
   VideoSettings settings;
   settings.path = args.output;
   settings.music = args.data + "/music/final.mp3";
