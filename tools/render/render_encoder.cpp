@@ -32,20 +32,32 @@ struct FormatParts {
 // a key frame every two seconds for seeking; AAC at 192 kbit/s. The film grain of the show
 // decides the size, not the preset: slower presets than veryfast cost 1.5-2.3 times the time
 // for files within 1% of the same size.
-constexpr FormatParts MP4_PARTS = {"mp4",
-                                   "libx264",
-                                   "H.264",
-                                   "aac",
-                                   "AAC",
-                                   AV_PIX_FMT_YUV420P,
-                                   AV_SAMPLE_FMT_FLTP,
-                                   "preset=veryfast:crf=18:profile=high",
-                                   192000};
+constexpr FormatParts MP4_PARTS = {
+    .muxer = "mp4",
+    .video_encoder = "libx264",
+    .video_name = "H.264",
+    .audio_encoder = "aac",
+    .audio_name = "AAC",
+    .pixels = AV_PIX_FMT_YUV420P,
+    .samples = AV_SAMPLE_FMT_FLTP,
+    .video_options = "preset=veryfast:crf=18:profile=high",
+    .audio_bit_rate = 192000,
+};
 // FFV1 version 3 codes the RGB frames losslessly, every frame a key frame and every slice with a
-// checksum, so that an editor can cut anywhere; FLAC keeps the decoded music as it is.
+// checksum, so that an editor can cut anywhere. Its slices are coded on two threads: on one it
+// is the slowest stage of a capture (6 ms a frame on film grain). FLAC keeps the decoded music
+// as it is.
 constexpr FormatParts MKV_PARTS = {
-    "matroska",           "ffv1", "FFV1", "flac", "FLAC", AV_PIX_FMT_BGR0, AV_SAMPLE_FMT_S16,
-    "level=3:slicecrc=1", 0};
+    .muxer = "matroska",
+    .video_encoder = "ffv1",
+    .video_name = "FFV1",
+    .audio_encoder = "flac",
+    .audio_name = "FLAC",
+    .pixels = AV_PIX_FMT_BGR0,
+    .samples = AV_SAMPLE_FMT_S16,
+    .video_options = "level=3:slicecrc=1:threads=2",
+    .audio_bit_rate = 0,
+};
 
 const FormatParts& parts_of(VideoFormat format) {
   return format == VideoFormat::Mp4 ? MP4_PARTS : MKV_PARTS;
