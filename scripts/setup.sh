@@ -11,6 +11,7 @@ tolvek_packages=(
   libsdl2-dev                             # display, window, sound output
   libmpg123-dev                           # music decoding
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # video clip
+  libswresample-dev                       # demo_render: the music of a video capture
   libfreetype-dev fonts-dejavu-core libmp3lame-dev             # demo_assets: text, music
   libgtest-dev libgmock-dev               # demo_tests
   libbenchmark-dev libpixman-1-dev        # demo_bench and its peers

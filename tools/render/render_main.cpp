@@ -2,6 +2,10 @@
 // random seed, so that the same arguments always give the same pictures.
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "tools/render/render_bench.h"
 #include "tools/render/render_sheet.h"
 #include "tools/render/render_show.h"
+#include "tools/render/render_video.h"
 
 namespace {
 
@@ -26,6 +31,11 @@ modes:
   --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
                           after every earlier frame k/fps was played
   --from A --to B -o DIR  the frames at A + k/fps below B as DIR/frame_000000.png, ...
+  [--from A --to B] -o FILE.mp4|FILE.mkv
+                          a video of the range (default: the whole show) with the music
+                          from A on: .mp4 is H.264 and AAC, for players and video sites;
+                          .mkv is lossless FFV1 and FLAC, for editing. A progress bar runs
+                          on a terminal; Ctrl+C stops and keeps what was written (status 130)
   --sheet FILE.png        a contact sheet: one frame from the middle of each block
   --bench [--csv]         frame times per block over the whole show, or --from/--to
 
@@ -33,6 +43,7 @@ options:
   --data DIR              the data tree (default: data)
   --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
   --seed N                seed of the random generator (default: 1)
+  --scale K               video only: each pixel becomes a K x K block, K = 1 to 4 (default: 1)
   --verbose               print the start-up traces
   --help                  this text
 )";
@@ -47,6 +58,7 @@ struct Arguments {
   bool has_at = false, has_from = false, has_to = false, has_sheet = false;
   bool bench = false, csv = false, verbose = false;
   int fps = RENDER_DEFAULT_FPS;
+  int scale = 0;  // 0: not given
   uint32_t seed = RENDER_DEFAULT_SEED;
 };
 
@@ -109,6 +121,8 @@ Arguments parse(int argc, char** argv) {
       args.data = value();
     } else if (option == "--fps") {
       args.fps = static_cast<int>(parse_integer("--fps", value(), 1, 1000));
+    } else if (option == "--scale") {
+      args.scale = static_cast<int>(parse_integer("--scale", value(), 1, 4));
     } else if (option == "--seed") {
       args.seed = static_cast<uint32_t>(parse_integer("--seed", value(), 0, UINT32_MAX));
     } else if (option == "--verbose") {
@@ -118,6 +132,15 @@ Arguments parse(int argc, char** argv) {
     }
   }
   return args;
+}
+
+// -o with a range names a video file when it ends in .mp4 or .mkv, or has another extension and
+// is no existing folder; otherwise a folder for PNG frames.
+bool writes_video(const Arguments& args) {
+  if (args.has_at || args.output.empty()) return false;
+  if (video_format_of(args.output) != VideoFormat::None) return true;
+  return !std::filesystem::path(args.output).extension().empty() &&
+         !std::filesystem::is_directory(args.output);
 }
 
 // Every rule that can be checked before the show starts, so that a run never ends in an error
@@ -140,6 +163,8 @@ void check(const Arguments& args) {
   if ((args.has_sheet || args.bench) && !args.output.empty())
     fail("-o goes with --at or --from/--to");
   if (args.has_sheet && (args.has_from || args.has_to)) fail("--sheet takes no --from or --to");
+  if (args.scale != 0 && !writes_video(args))
+    fail("--scale goes with a video file (-o FILE.mp4 or FILE.mkv)");
 }
 
 bool ends_with(const std::string& text, const char* suffix) {
@@ -147,13 +172,31 @@ bool ends_with(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// A PNG file that can be created: the name ends in .png and its folder takes new files.
-void check_picture_path(const std::string& path) {
-  if (!ends_with(path, ".png")) fail(path + ": the picture must be a .png file");
+// The folder of the file `path` takes new files.
+void check_folder_writable(const std::string& path) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
   if (access(folder.c_str(), W_OK) != 0)
     fail(path + ": cannot write: " + folder.string() + ": " + std::strerror(errno));
+}
+
+// A PNG file that can be created: the name ends in .png and its folder takes new files.
+void check_picture_path(const std::string& path) {
+  if (!ends_with(path, ".png")) fail(path + ": the picture must be a .png file");
+  check_folder_writable(path);
+}
+
+// A video file that can be written: a known extension, encoders for it, and a folder that takes
+// new files.
+void check_video_path(const std::string& path, VideoFormat format) {
+  if (format == VideoFormat::None) {
+    fail(path + ": unknown video extension '" + std::filesystem::path(path).extension().string() +
+         "' (use .mp4 or .mkv, or a folder name for PNG frames)");
+  }
+  if (std::filesystem::is_directory(path)) fail(path + ": is a folder, not a video file");
+  const std::string missing = video_encoders_missing(format);
+  if (!missing.empty()) fail(path + ": " + missing);
+  check_folder_writable(path);
 }
 
 // A folder for numbered frames: made when missing, and it must take new files.
@@ -169,13 +212,40 @@ void save(const std::string& path) {
   if (!problem.empty()) fail(problem);
 }
 
+// The range into the video file; a stop signal keeps what was written and ends with status 130.
+int capture(const Arguments& args) {
+  // Every failure comes back as one line of ours; FFmpeg's own log stays quiet.
+  av_log_set_level(AV_LOG_QUIET);
+  VideoSettings settings;
+  settings.path = args.output;
+  settings.music = args.data + "/music/final.mp3";
+  settings.format = video_format_of(args.output);
+  settings.width = back_image.width;
+  settings.height = back_image.height;
+  settings.scale = args.scale == 0 ? 1 : args.scale;
+  settings.fps = args.fps;
+  settings.start = args.from;
+  const CaptureResult result = capture_video(FrameRange{args.from, args.to, args.fps}, settings);
+  if (!result.error.empty()) fail(result.error);
+  if (!result.interrupted) return 0;
+  if (result.frames == 0) {
+    std::fprintf(stderr, "demo_render: stopped before the first frame; nothing written\n");
+  } else {
+    std::fprintf(stderr, "demo_render: stopped: %s holds the first %d frames (%.2f s)\n",
+                 args.output.c_str(), result.frames, result.frames / double(args.fps));
+  }
+  return 130;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Arguments args = parse(argc, argv);
   check(args);
+  const bool video = writes_video(args);
   if (args.has_at || args.has_sheet) check_picture_path(args.has_at ? args.output : args.sheet);
-  if (!args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
+  if (video) check_video_path(args.output, video_format_of(args.output));
+  if (!video && !args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
 
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {
@@ -183,6 +253,7 @@ int main(int argc, char** argv) {
     if (!problem.empty()) fail(problem);
     return 0;
   }
+  if (video) return capture(args);
   FrameRange range{args.from, args.to, args.fps};
   // The one frame at T: the range [T, T + 1/fps).
   if (args.has_at) range = FrameRange{args.at, args.at + 1.0 / args.fps, args.fps};

@@ -72,6 +72,13 @@ int range_frame_count(const FrameRange& range) {
   return count;
 }
 
+int history_frame_count(const FrameRange& range) {
+  int count = 0;
+  while (count / double(range.fps) < range.start) ++count;
+  return count;
+}
+
 void render_history(const FrameRange& range) {
-  for (int k = 0; k / double(range.fps) < range.start; ++k) render_frame(k / double(range.fps));
+  const int count = history_frame_count(range);
+  for (int k = 0; k < count; ++k) render_frame(k / double(range.fps));
 }

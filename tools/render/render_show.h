@@ -30,5 +30,8 @@ struct FrameRange {
 double range_time(const FrameRange& range, int j);
 int range_frame_count(const FrameRange& range);
 
+// How many history frames the range needs.
+int history_frame_count(const FrameRange& range);
+
 // Plays the history frames of the range.
 void render_history(const FrameRange& range);
