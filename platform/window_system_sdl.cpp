@@ -291,6 +291,13 @@ bool start_driver(const char* driver, const char* where, std::string* reasons) {
   return false;
 }
 
+// Tries `driver` where the environment variable `variable` names a display for it.
+bool start_named_display(const char* variable, const char* driver, std::string* reasons) {
+  const char* name = std::getenv(variable);
+  if (name == nullptr || name[0] == '\0') return false;
+  return start_driver(driver, (std::string(" at ") + variable + "=" + name).c_str(), reasons);
+}
+
 // The driver SDL chose by itself shows nothing: its offscreen and dummy drivers are for
 // programs that ask for them.
 bool invisible_driver() {
@@ -339,20 +346,13 @@ bool sdl_video_start() {
     display_failure_set(reasons.c_str());
     return false;
   }
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
   // X11 first: there a window can be placed, which the zoom and the remembered position need.
-  if (x11 != nullptr && x11[0] != '\0' &&
-      start_driver("x11", (std::string(" at DISPLAY=") + x11).c_str(), &reasons)) {
-    return true;
-  }
-  if (wayland != nullptr && wayland[0] != '\0' &&
-      start_driver("wayland", (std::string(" at WAYLAND_DISPLAY=") + wayland).c_str(), &reasons)) {
+  if (start_named_display("DISPLAY", "x11", &reasons) ||
+      start_named_display("WAYLAND_DISPLAY", "wayland", &reasons)) {
     return true;
   }
   if (!reasons.empty()) {
     display_failure_set(("no display opens: " + reasons).c_str());
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     return false;
   }
   // Neither is set (a console, say): SDL's own choice, if it shows anything.
