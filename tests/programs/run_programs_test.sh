@@ -219,28 +219,30 @@ PY
 }
 
 # The timing log after two marks: both recorded, and the clock updates per second of demo time
-# (the second mark comes just before the end) show the pacing. Xvfb has no refresh rate of its
-# own, so the frames are held to 60 Hz, where an unpaced window runs at hundreds; the rate must
-# be at most 66 and, where nothing else ran beside the program, at least `lowest`.
+# show the pacing. Xvfb has no refresh rate of its own, so the frames are held to 60 Hz, where
+# an unpaced window runs at hundreds; the rate must be at most 62 and, where nothing else ran
+# beside the program, at least `lowest`.
 check_log() {
   local name=$1 lowest=$2 marks rate
   [ -f "$work/run/tvtimer.txt" ] || { fail "$name: no tvtimer.txt"; return; }
   marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
-  [ "$marks" = 2 ] || { fail "$name: $marks time marks after two Spaces"; return; }
-  rate=$(awk '/^clock updates:/ { updates = $3 } /^time mark 2:/ { end = $4 }
+  [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
+  rate=$(awk '/^clock updates:/ { updates = $3 } /^demo time at quit:/ { end = $5 }
               END { if (end > 0) printf "%d", updates / end }' "$work/run/tvtimer.txt")
   echo "$name: $rate frames per second"
-  if [ -z "$rate" ] || [ "$rate" -lt "$lowest" ] || [ "$rate" -gt 66 ]; then
+  if [ -z "$rate" ] || [ "$rate" -lt "$lowest" ] || [ "$rate" -gt 62 ]; then
     fail "$name: ${rate:-no} frames per second, expected near 60"
   fi
 }
 
-# Space twice, `pause` seconds apart, then Escape: exit code 0 and the log.
+# Space twice, `pause` seconds apart, then Escape: exit code 0 and the log. Escape waits for
+# the second mark to be recorded: in the same frame it would end the show first.
 check_marks_and_escape() {
   local name=$1 pause=$2 lowest=$3
   xdotool key --window "$window" space
   sleep "$pause"
   xdotool key --window "$window" space
+  sleep 0.2
   # The program may be gone before the key is released.
   xdotool key --window "$window" Escape 2>/dev/null || true
   wait_program
