@@ -17,6 +17,7 @@ struct ClockCounters {
   int32_t updates = 0;        // clock_update calls since clock_start
   int32_t start_process = 0;  // process-clock readings (std::clock) at start and at quit
   int32_t quit_process = 0;
+  float quit_time = 0.0f;  // demo time when the quit sequence ran
 };
 
 extern DemoClock demo_clock;

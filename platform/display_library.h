@@ -87,12 +87,13 @@ struct DisplayLibrary {
   // The whole surface; the address and pitch stay valid until unlock.
   int (*lock)(SurfaceId surface, LockedSurface* locked);
   int (*unlock)(SurfaceId surface, uint8_t* pixels);
-  // Shows the back buffer just written (at the next vertical refresh where the screen has one).
+  // Shows the back buffer just written (at the next vertical refresh where the screen has one),
+  // as large as the screen takes it with its shape kept.
   int (*flip)(SurfaceId primary);
   // Makes a lost surface usable again.
   int (*restore)(SurfaceId surface);
   // Copies src_rect of `source` stretched to dst_rect (client coordinates of the window) of
-  // `primary`, kept inside the window by its clipper.
+  // `primary`, kept inside the window by its clipper; the rest of the window turns black.
   int (*blit)(SurfaceId primary, DisplayRect dst_rect, SurfaceId source, DisplayRect src_rect);
   // Creates a clipper bound to the window and attaches it to `primary`.
   int (*set_window_clipper)(SurfaceId primary);

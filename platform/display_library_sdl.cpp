@@ -1,12 +1,18 @@
 // The SDL backend of the display library: the primary surface is an SDL renderer on the
 // program's window, back buffers and off-screen surfaces are streaming textures in the screen's
-// own pixel format, a flip draws the back buffer over the whole screen (scaled up with its shape
-// kept where the screen has no mode of the requested size) and presents it with vsync.
+// own pixel format, a flip draws the back buffer as large as it fits with its shape kept (where
+// the screen has no mode of the requested size, or the window is not full screen), and every
+// present is paced to the display's refresh.
 #include <SDL.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/display_library.h"
+#include "platform/frame_pacer.h"
+#include "platform/picture_fit.h"
 #include "platform/window_system_sdl.h"
 
 namespace {
@@ -27,6 +33,7 @@ struct SdlDisplay {
   SDL_Texture* texture = nullptr;
   int texture_width = 0;
   int texture_height = 0;
+  FramePacer pacer;
 };
 
 SdlDisplay display;
@@ -84,13 +91,13 @@ int sdl_set_display_mode(int width, int height, int bits) {
       display_failure_set(("the screen has no mode of " + std::to_string(bits) + " bits").c_str());
       return DISPLAY_FAILED;
     }
-    // Covers the screen by itself too, for X servers without a window manager to ask.
-    SDL_SetWindowPosition(window, 0, 0);
-    SDL_SetWindowSize(window, mode.w, mode.h);
+    sdl_cover_display();
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       return sdl_failed("SDL_SetWindowFullscreen");
     }
   }
+  // Alt+Enter may take the show into a window: one the size of the picture.
+  sdl_set_normal_size(width, height);
   // The exclusive mode takes the whole screen: the window appears with it and gets the focus.
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
@@ -117,20 +124,56 @@ bool create_texture(int width, int height) {
   return display.texture != nullptr;
 }
 
+// Vsync counts as the display's own only where the renderer drives a GL swap interval: SDL
+// imitates it elsewhere with whole-millisecond sleeps, which the pacer does better.
+bool display_vsync(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0) {
+    return false;
+  }
+  return std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetSwapInterval() != 0;
+}
+
+// The refresh rate of the window's monitor, 0 when unknown.
+int refresh_rate() {
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(sdl_window());
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+// A renderer that presents in step with the refresh: by vsync, or else by the pacer's cap.
+bool create_renderer() {
+  display.renderer = SDL_CreateRenderer(sdl_window(), -1, SDL_RENDERER_PRESENTVSYNC);
+  if (display.renderer == nullptr) return false;
+  const bool vsync = display_vsync(display.renderer);
+  if (!vsync) SDL_RenderSetVSync(display.renderer, 0);
+  display.pacer = frame_pacer_make(refresh_rate(), vsync);
+  return true;
+}
+
+int64_t steady_nanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Shows what was drawn, then waits until the next frame is due.
+void present() {
+  SDL_RenderPresent(display.renderer);
+  const int64_t wait = frame_pacer_after_present(display.pacer, steady_nanoseconds());
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+}
+
 int sdl_create_surface(const SurfaceDesc& desc, SurfaceId* surface) {
   if (!display.created) return DISPLAY_FAILED;
   if (desc.caps & SURFACE_PRIMARY) {
     if (display.renderer != nullptr) return DISPLAY_FAILED;
     const bool chain = (desc.caps & SURFACE_FLIP) != 0;
     if (chain && (!display.mode_set || desc.back_buffer_count < 1)) return DISPLAY_FAILED;
-    display.renderer = SDL_CreateRenderer(sdl_window(), -1, chain ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (display.renderer == nullptr) return sdl_failed("SDL_CreateRenderer");
-    if (chain) {
-      // Scales the mode's picture to the screen, with black bars where the shapes differ.
-      SDL_RenderSetLogicalSize(display.renderer, display.mode_width, display.mode_height);
-      if (!create_texture(display.mode_width, display.mode_height)) {
-        return sdl_failed("SDL_CreateTexture");
-      }
+    if (!create_renderer()) return sdl_failed("SDL_CreateRenderer");
+    if (chain && !create_texture(display.mode_width, display.mode_height)) {
+      return sdl_failed("SDL_CreateTexture");
     }
     display.chain = chain;
     *surface = PRIMARY;
@@ -184,15 +227,21 @@ int sdl_unlock(SurfaceId surface, uint8_t*) {
   return DISPLAY_OK;
 }
 
-int sdl_flip(SurfaceId primary) {
-  if (primary != PRIMARY || !display.chain) return DISPLAY_FAILED;
+// Draws the texture into `to` on black and presents it.
+int show_texture(const SDL_Rect* from, const SDL_Rect& to) {
   SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
   SDL_RenderClear(display.renderer);
-  if (SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr) != 0) {
-    return DISPLAY_FAILED;
-  }
-  SDL_RenderPresent(display.renderer);
+  if (SDL_RenderCopy(display.renderer, display.texture, from, &to) != 0) return DISPLAY_FAILED;
+  present();
   return DISPLAY_OK;
+}
+
+int sdl_flip(SurfaceId primary) {
+  if (primary != PRIMARY || !display.chain) return DISPLAY_FAILED;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(display.renderer, &width, &height) != 0) return DISPLAY_FAILED;
+  const DisplayRect fit = picture_fit(display.texture_width, display.texture_height, width, height);
+  return show_texture(nullptr, {fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top});
 }
 
 // Textures survive on their own; SDL restores what a lost device needs.
@@ -208,9 +257,7 @@ int sdl_blit(SurfaceId primary, DisplayRect dst_rect, SurfaceId source, DisplayR
                          src_rect.bottom - src_rect.top};
   const SDL_Rect to = {dst_rect.left, dst_rect.top, dst_rect.right - dst_rect.left,
                        dst_rect.bottom - dst_rect.top};
-  if (SDL_RenderCopy(display.renderer, display.texture, &from, &to) != 0) return DISPLAY_FAILED;
-  SDL_RenderPresent(display.renderer);
-  return DISPLAY_OK;
+  return show_texture(&from, to);
 }
 
 // The renderer draws only into its own window, which is what the clipper asks for.

@@ -18,6 +18,7 @@ void quit_sequence() {
   if (quit_steps.release_images != nullptr) quit_steps.release_images();
   if (quit_steps.close_display != nullptr) quit_steps.close_display();
   clock_counters.quit_process = static_cast<int32_t>(std::clock());
+  clock_counters.quit_time = demo_clock.time;
   const std::string error = write_timing_log(TIMING_LOG, clock_counters, time_marks);
   // The show itself ended normally; a log that cannot be written is reported, not fatal.
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
@@ -33,6 +34,8 @@ std::string write_timing_log(const char* path, const ClockCounters& counters,
   std::fprintf(file, "process clock at start: %d (%ld per second)\n",
                static_cast<int>(counters.start_process), static_cast<long>(CLOCKS_PER_SEC));
   std::fprintf(file, "process clock at quit: %d\n", static_cast<int>(counters.quit_process));
+  // With the update count, the frame rate of the run.
+  std::fprintf(file, "demo time at quit: %.6f s\n", static_cast<double>(counters.quit_time));
   for (int i = 0; i < marks.count && i < MAX_TIME_MARKS; ++i) {
     std::fprintf(file, "time mark %d: %.6f s\n", i + 1, static_cast<double>(marks.times[i]));
   }

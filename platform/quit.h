@@ -35,7 +35,8 @@ void quit_setup(const QuitSteps& steps);
 // procedure: it runs between frames.
 [[noreturn]] void quit_sequence();
 
-// Writes the update count, the two process-clock readings and every time mark, one line each.
+// Writes the update count, the two process-clock readings, the demo time at quit and every time
+// mark, one line each.
 // Returns an empty string, or one line naming the file and why it could not be written.
 std::string write_timing_log(const char* path, const ClockCounters& counters,
                              const TimeMarks& marks);

@@ -1,5 +1,7 @@
 #include "platform/window_system.h"
 
+#include <algorithm>
+
 #include "platform/window_system_scripted.h"
 
 namespace {
@@ -46,16 +48,46 @@ void scripted_adjust_window_size(uint32_t style, int* width, int* height) {
   }
 }
 
-void scripted_set_window_pos(int x, int y, int width, int height) {
-  scripted.x = x;
-  scripted.y = y;
-  scripted.width = width;
-  scripted.height = height;
+void place(DisplayRect outer) {
+  scripted.x = outer.left;
+  scripted.y = outer.top;
+  scripted.width = outer.right - outer.left;
+  scripted.height = outer.bottom - outer.top;
 }
 
+void scripted_toggle_fullscreen() {
+  if (scripted.fullscreen) {
+    place(scripted.normal);
+  } else {
+    scripted.normal = {scripted.x, scripted.y, scripted.x + scripted.width,
+                       scripted.y + scripted.height};
+    place({0, 0, scripted.screen_width, scripted.screen_height});
+  }
+  scripted.fullscreen = !scripted.fullscreen;
+}
+
+bool scripted_fullscreen() { return scripted.fullscreen; }
+
+void scripted_set_window_pos(int x, int y, int width, int height) {
+  if (scripted.fullscreen) scripted_toggle_fullscreen();
+  place({x, y, x + width, y + height});
+}
+
+void scripted_window_position(int* x, int* y) {
+  *x = scripted.fullscreen ? scripted.normal.left : scripted.x;
+  *y = scripted.fullscreen ? scripted.normal.top : scripted.y;
+}
+
+bool scripted_on_screen(DisplayRect outer) {
+  return rect_on_screen(outer, {0, 0, scripted.screen_width, scripted.screen_height});
+}
+
+// A full-screen window has no frame.
 DisplayRect scripted_client_rect() {
   int frame_width = 0, frame_height = 0;
-  scripted_adjust_window_size(scripted.style, &frame_width, &frame_height);
+  if (!scripted.fullscreen) {
+    scripted_adjust_window_size(scripted.style, &frame_width, &frame_height);
+  }
   return {0, 0, scripted.width - frame_width, scripted.height - frame_height};
 }
 
@@ -82,7 +114,11 @@ const WindowSystem window_system_scripted = {
     scripted_screen_size,
     scripted_adjust_window_size,
     scripted_set_window_pos,
+    scripted_window_position,
+    scripted_on_screen,
     scripted_client_rect,
+    scripted_toggle_fullscreen,
+    scripted_fullscreen,
     scripted_set_screen_saver,
     scripted_sleep,
 };
@@ -91,7 +127,19 @@ const WindowSystem& window_system() { return *installed_system; }
 
 void window_system_install(const WindowSystem& system) { installed_system = &system; }
 
-int window_default_procedure(uint32_t, uint32_t) { return 0; }
+int window_default_procedure(uint32_t message, uint32_t wparam) {
+  if (message == MSG_SYSCOMMAND && wparam == SC_TOGGLE_FULLSCREEN) {
+    window_system().toggle_fullscreen();
+  }
+  return 0;
+}
+
+bool rect_on_screen(DisplayRect outer, DisplayRect screen) {
+  const int across = std::min(outer.right, screen.right) - std::max(outer.left, screen.left);
+  const int down = std::min(outer.bottom, screen.bottom) - std::max(outer.top, screen.top);
+  return across >= std::min(ON_SCREEN_MINIMUM, outer.right - outer.left) &&
+         down >= std::min(ON_SCREEN_MINIMUM, outer.bottom - outer.top) && across > 0 && down > 0;
+}
 
 ScriptedWindow& scripted_window_reset(const ScriptedWindow& config) {
   scripted = config;

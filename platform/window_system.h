@@ -31,6 +31,10 @@ inline constexpr uint32_t ZOOM_1X1 = 0x401;
 inline constexpr uint32_t ZOOM_2X2 = 0x402;
 inline constexpr uint32_t ZOOM_4X4 = 0x404;
 
+// The system command Alt+Enter and F11 send: the default procedure switches the window between
+// full screen and a normal window (a free id among the classic SC_ commands).
+inline constexpr uint32_t SC_TOGGLE_FULLSCREEN = 0xF200;
+
 // Window styles: a borderless window for the full screen, a normal framed desktop window.
 inline constexpr uint32_t STYLE_POPUP = 0x80080000;
 inline constexpr uint32_t STYLE_OVERLAPPED = 0x00CF0000;
@@ -58,10 +62,19 @@ struct WindowSystem {
   void (*screen_size)(int* width, int* height);
   // The outer size of a window of `style` whose client area is width x height.
   void (*adjust_window_size)(uint32_t style, int* width, int* height);
-  // Moves and resizes the window (outer position and size).
+  // Moves and resizes the window (outer position and size); a full-screen window becomes a
+  // normal one first.
   void (*set_window_pos)(int x, int y, int width, int height);
-  // The client area in client coordinates (left and top 0).
+  // The outer position of the window as a normal window: where it comes back to from full screen.
+  void (*window_position)(int* x, int* y);
+  // True when enough of the outer rectangle lies on one of the screens to take hold of it.
+  bool (*on_screen)(DisplayRect outer);
+  // The client area in client coordinates (left and top 0); the whole screen in full screen.
   DisplayRect (*client_rect)();
+  // Switches between full screen on the window's own monitor and the normal window at the size
+  // and place it had.
+  void (*toggle_fullscreen)();
+  bool (*fullscreen)();
   void (*set_screen_saver)(bool enabled);
   void (*sleep)(int milliseconds);
 };
@@ -73,5 +86,13 @@ extern const WindowSystem window_system_scripted;
 const WindowSystem& window_system();
 void window_system_install(const WindowSystem& system);
 
-// The answer to every message a window procedure leaves alone.
+// The answer to every message a window procedure leaves alone; it carries out the full-screen
+// toggle.
 int window_default_procedure(uint32_t message, uint32_t wparam);
+
+// How much of a window must lie on a screen, in each direction, to count as on it.
+inline constexpr int ON_SCREEN_MINIMUM = 64;
+
+// Whether `outer` overlaps `screen` by ON_SCREEN_MINIMUM pixels in each direction (or by all
+// of the window where it is smaller than that).
+bool rect_on_screen(DisplayRect outer, DisplayRect screen);

@@ -21,9 +21,11 @@ struct ScriptedWindow {
   bool zoom_commands = false;
   bool cursor_visible = true;
   bool screen_saver = true;
+  bool fullscreen = false;
   std::string title;
   uint32_t style = 0;
   int x = 0, y = 0, width = 0, height = 0;  // outer placement
+  DisplayRect normal;                       // the outer placement to come back to from full screen
   int sleeps_1ms = 0;
   int sleeps_0ms = 0;
 

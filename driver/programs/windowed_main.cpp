@@ -1,5 +1,10 @@
-// demo_windowed: the show with the windowed display layer.
+// demo_windowed: the show with the windowed display layer, in a window that comes back as it
+// was left.
 #include "driver/demo_main.h"
+#include "platform/window_settings.h"
 #include "platform/windowed/display_windowed.h"
 
-int main() { return demo_main(windowed::display_layer); }
+int main() {
+  windowed::remember_window_in(window_settings_path());
+  return demo_main(windowed::display_layer);
+}

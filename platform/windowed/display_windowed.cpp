@@ -1,6 +1,8 @@
 #include "platform/windowed/display_windowed.h"
 
+#include "platform/picture_fit.h"
 #include "platform/quit.h"
+#include "platform/window_settings.h"
 
 namespace windowed {
 
@@ -15,38 +17,73 @@ struct Display {
   SurfaceId offscreen = 0;
   PixelConverter converter = nullptr;
   bool converted = false;  // the off-screen surface holds a frame
+  bool opened = false;     // open_display succeeded
   int outer_width = 0;     // the window's outer size at zoom 1
   int outer_height = 0;
+  int zoom = 1;  // the factor of the last zoom command
 };
 
 Display display;
+
+// Where the window is remembered between runs; empty: nowhere.
+std::string settings_path;
 
 // Half of a possibly negative difference, rounded toward minus infinity (-3 gives -2), so a
 // window larger than the screen stays centred.
 int centred(int screen, int window) { return (screen - window) >> 1; }
 
-// Stretches the whole off-screen surface over the window's client area. Until the first frame
-// has been converted the surface holds nothing worth showing, so a repaint waits for it.
+// Stretches the whole off-screen surface over the window's client area; in full screen it is
+// drawn as large as it fits with its shape kept, on black. Until the first frame has been
+// converted the surface holds nothing worth showing, so a repaint waits for it.
 void window_blit() {
   if (display.primary == 0 || !display.converted) return;
+  const WindowSystem& windows = window_system();
+  DisplayRect target = windows.client_rect();
+  if (windows.fullscreen()) {
+    target = picture_fit(display.width, display.height, target.right, target.bottom);
+  }
   const DisplayRect source = {0, 0, display.width, display.height};
-  display.library->blit(display.primary, window_system().client_rect(), display.offscreen, source);
+  display.library->blit(display.primary, target, display.offscreen, source);
+}
+
+// The outer placement at zoom `factor`: remembered, or centred on the screen.
+DisplayRect placement(int factor, const WindowSettings& remembered) {
+  const WindowSystem& windows = window_system();
+  const int width = display.outer_width * factor, height = display.outer_height * factor;
+  if (remembered.has_position) {
+    const DisplayRect there = {remembered.x, remembered.y, remembered.x + width,
+                               remembered.y + height};
+    if (windows.on_screen(there)) return there;
+  }
+  int screen_width = 0, screen_height = 0;
+  windows.screen_size(&screen_width, &screen_height);
+  const int x = centred(screen_width, width), y = centred(screen_height, height);
+  return {x, y, x + width, y + height};
 }
 
 // Outer size z times the start-up one, centred on the screen. Factor 0 (ids 0x400 and 0x408,
 // which no key sends) would shrink the window to nothing and is ignored.
 void zoom(int factor) {
   if (factor == 0) return;
-  const WindowSystem& windows = window_system();
-  int screen_width = 0, screen_height = 0;
-  windows.screen_size(&screen_width, &screen_height);
-  const int width = display.outer_width * factor;
-  const int height = display.outer_height * factor;
-  windows.set_window_pos(centred(screen_width, width), centred(screen_height, height), width,
-                         height);
+  display.zoom = factor;
+  const DisplayRect outer = placement(factor, {});
+  window_system().set_window_pos(outer.left, outer.top, outer.right - outer.left,
+                                 outer.bottom - outer.top);
+}
+
+// Keeps the zoom and the window's place for the next run.
+void remember_window() {
+  if (settings_path.empty() || !display.opened) return;
+  WindowSettings settings;
+  settings.zoom = display.zoom;
+  settings.has_position = true;
+  window_system().window_position(&settings.x, &settings.y);
+  window_settings_write(settings_path, settings);
 }
 
 }  // namespace
+
+void remember_window_in(const std::string& path) { settings_path = path; }
 
 int open_display(const char* title, int width, int height) {
   display = Display{};
@@ -60,11 +97,13 @@ int open_display(const char* title, int width, int height) {
   display.outer_width = width;
   display.outer_height = height;
   windows.adjust_window_size(STYLE_OVERLAPPED, &display.outer_width, &display.outer_height);
-  int screen_width = 0, screen_height = 0;
-  windows.screen_size(&screen_width, &screen_height);
-  display.window = windows.create_window(
-      title, STYLE_OVERLAPPED, centred(screen_width, display.outer_width),
-      centred(screen_height, display.outer_height), display.outer_width, display.outer_height);
+  // The window comes back at the zoom and place it was left at, where that is still on a screen.
+  const WindowSettings remembered =
+      settings_path.empty() ? WindowSettings{} : window_settings_read(settings_path);
+  display.zoom = remembered.zoom;
+  const DisplayRect outer = placement(display.zoom, remembered);
+  display.window = windows.create_window(title, STYLE_OVERLAPPED, outer.left, outer.top,
+                                         outer.right - outer.left, outer.bottom - outer.top);
   if (!display.window) return 0;
   windows.show_window();
   windows.add_zoom_commands();
@@ -85,10 +124,12 @@ int open_display(const char* title, int width, int height) {
   display.converter = primary_converter(library, display.primary);
   if (display.converter == nullptr) return 0;
   windows.set_screen_saver(false);
+  display.opened = true;
   return 1;
 }
 
 void close_display() {
+  remember_window();
   release_display(display.library, {display.offscreen, display.primary}, display.window);
   display = Display{};
 }

@@ -181,6 +181,18 @@ TEST_F(Fullscreen, WindowProcedureMarksHidesTheCursorAndSwallowsOtherInput) {
   EXPECT_FALSE(scripted_window().cursor_visible);
 }
 
+// Alt+Enter and F11 reach the default procedure, which switches the window system between full
+// screen and a window; the show is neither marked nor stopped.
+TEST_F(Fullscreen, ToggleCommandGoesToTheWindowSystem) {
+  open();
+  for (bool fullscreen : {true, false}) {
+    EXPECT_EQ(fullscreen::window_procedure(MSG_SYSCOMMAND, SC_TOGGLE_FULLSCREEN), 0);
+    EXPECT_EQ(scripted_window().fullscreen, fullscreen);
+  }
+  EXPECT_EQ(mark_requested, 0);
+  EXPECT_EQ(fullscreen::active, 1);
+}
+
 // Escape and a close end the process with code 0 through the quit sequence, which restores
 // the display and leaves the timing log in the working directory.
 TEST_F(Fullscreen, EscapeAndCloseQuitWithCodeZero) {

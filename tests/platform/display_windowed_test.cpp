@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/display_library_memory.h"
 #include "platform/window_system_scripted.h"
 #include "tests/platform/display_test_support.h"
@@ -24,13 +26,31 @@ ScriptedWindow desktop() {
 class Windowed : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
-  void TearDown() override { windowed::close_display(); }
+  void TearDown() override {
+    windowed::remember_window_in("");
+    windowed::close_display();
+  }
 
-  void open(const MemoryDisplayConfig& config = {}) {
-    reset(config, desktop());
+  void open(const MemoryDisplayConfig& config = {}, const ScriptedWindow& window = desktop()) {
+    reset(config, window);
     ASSERT_EQ(windowed::open_display("tolvek", WIDTH, HEIGHT), 1);
   }
 };
+
+void expect_placement(int x, int y, int width, int height) {
+  const ScriptedWindow& window = scripted_window();
+  EXPECT_EQ(window.x, x);
+  EXPECT_EQ(window.y, y);
+  EXPECT_EQ(window.width, width);
+  EXPECT_EQ(window.height, height);
+}
+
+void expect_rect(DisplayRect rect, DisplayRect expected) {
+  EXPECT_EQ(rect.left, expected.left);
+  EXPECT_EQ(rect.top, expected.top);
+  EXPECT_EQ(rect.right, expected.right);
+  EXPECT_EQ(rect.bottom, expected.bottom);
+}
 
 // No mode is set: the desktop's own format decides the converter.
 TEST_F(Windowed, DesktopFormatChoosesTheConverter) {
@@ -92,11 +112,7 @@ TEST_F(Windowed, ZoomCommandsResizeTheOuterWindowCentred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(windowed::window_procedure(MSG_SYSCOMMAND, c.command), 0);
-    const ScriptedWindow& window = scripted_window();
-    EXPECT_EQ(window.x, c.x);
-    EXPECT_EQ(window.y, c.y);
-    EXPECT_EQ(window.width, c.width);
-    EXPECT_EQ(window.height, c.height);
+    expect_placement(c.x, c.y, c.width, c.height);
   }
   // Other commands keep their default handling; factor 0 would shrink the window to nothing.
   for (uint32_t command : {0xF060u, 0x400u, 0x408u}) {
@@ -158,6 +174,67 @@ TEST_F(Windowed, KeysMarkAndTheCursorStays) {
   windowed::window_procedure(MSG_SETCURSOR, 0);
   EXPECT_EQ(mark_requested, 0);
   EXPECT_TRUE(scripted_window().cursor_visible);
+}
+
+// Alt+Enter (the toggle command) fills the screen with the picture twice its size, centred on
+// black, shape kept; a second one brings the window back where it was, stretched over the client
+// area again. A zoom key in full screen returns to a window of that zoom.
+TEST_F(Windowed, FullScreenKeepsThePictureShapeAndTheWindowComesBack) {
+  ScriptedWindow big_screen = desktop();
+  big_screen.screen_width = 1280;
+  big_screen.screen_height = 1024;
+  open({}, big_screen);
+  const std::vector<uint32_t> frame = random_frame(10);
+  scripted_window_post(MSG_SYSCOMMAND, SC_TOGGLE_FULLSCREEN);
+  EXPECT_EQ(windowed::present_frame(frame.data()), 1);
+  EXPECT_TRUE(scripted_window().fullscreen);
+  expect_placement(0, 0, 1280, 1024);
+  expect_rect(memory_display_record().last_blit_dst, {128, 128, 1152, 896});
+  EXPECT_EQ(memory_display_record().last_frame, converted(frame, convert_copy32, 4));
+
+  scripted_window_post(MSG_SYSCOMMAND, SC_TOGGLE_FULLSCREEN);
+  windowed::present_frame(frame.data());
+  EXPECT_FALSE(scripted_window().fullscreen);
+  expect_placement((1280 - 528) >> 1, (1024 - 423) >> 1, 528, 423);
+  expect_rect(memory_display_record().last_blit_dst, {0, 0, 512, 384});
+
+  windowed::window_procedure(MSG_SYSCOMMAND, SC_TOGGLE_FULLSCREEN);
+  windowed::window_procedure(MSG_SYSCOMMAND, ZOOM_2X2);
+  EXPECT_FALSE(scripted_window().fullscreen);
+  expect_placement((1280 - 1056) >> 1, (1024 - 846) >> 1, 1056, 846);
+}
+
+// The window comes back at the zoom and place it was left at, also when it was left in full
+// screen; a place no longer on the screen, or a damaged file, gives the centred default.
+TEST_F(Windowed, RemembersZoomAndPlaceBetweenRuns) {
+  const std::filesystem::path dir = temp_dir("windowed_settings");
+  const std::string path = (dir / "tolvek/windowed.conf").string();
+  windowed::remember_window_in(path);
+  open();
+  windowed::window_procedure(MSG_SYSCOMMAND, ZOOM_2X2);
+  scripted_window().x = 40;  // moved by the user
+  scripted_window().y = 30;
+  windowed::window_procedure(MSG_SYSCOMMAND, SC_TOGGLE_FULLSCREEN);
+  windowed::close_display();
+
+  open();
+  expect_placement(40, 30, 1056, 846);
+  windowed::window_procedure(MSG_SYSCOMMAND, ZOOM_4X4);
+  scripted_window().x = 1023 - 64;  // just enough left on screen to take hold of
+  windowed::close_display();
+  open();
+  expect_placement(1023 - 64, -462, 2112, 1692);
+
+  scripted_window().x = 1023 - 63;
+  windowed::close_display();
+  open();
+  expect_placement(-545, -462, 2112, 1692);  // centred
+
+  windowed::close_display();
+  std::ofstream(path) << "zoom=4\nposition=oops\n";
+  open();
+  expect_placement(247, 172, 528, 423);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Windowed, EscapeAndCloseQuitWithCodeZero) {

@@ -23,6 +23,7 @@ TEST(TimingLog, OneLinePerCounterAndPerMark) {
   counters.updates = 4321;
   counters.start_process = 1000;
   counters.quit_process = 250000;
+  counters.quit_time = 12.5f;
   TimeMarks marks;
   marks.times[0] = 1.25f;
   marks.times[1] = 242.5f;
@@ -33,6 +34,7 @@ TEST(TimingLog, OneLinePerCounterAndPerMark) {
   EXPECT_NE(text.find("clock updates: 4321\n"), std::string::npos) << text;
   EXPECT_NE(text.find("process clock at start: 1000 ("), std::string::npos) << text;
   EXPECT_NE(text.find("process clock at quit: 250000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("demo time at quit: 12.500000 s\n"), std::string::npos) << text;
   EXPECT_NE(text.find("time mark 1: 1.250000 s\ntime mark 2: 242.500000 s\n"), std::string::npos)
       << text;
   std::filesystem::remove_all(dir);

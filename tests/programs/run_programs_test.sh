@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Starts demo_fullscreen and demo_windowed for real in their own Xvfb servers, at 24 and at 16
-# bits, and uses them as a person would: the window appears, shows a still frame of the show between
-# black bands, takes Space and Escape, closes, zooms; without a display both fail cleanly.
+# bits, and uses them as a person would: the window appears with its class and icon, shows a
+# still frame of the show between black bands in exactly the screen's colours, takes Space and
+# Escape, closes, zooms, goes full screen and back with Alt+Enter and F11, keeps to the refresh
+# rate, and comes back where it was left; without a display both fail cleanly.
 # Usage: run_programs_test.sh <demo_fullscreen> <demo_windowed> <data tree from demo_assets>
 set -euo pipefail
 
 fullscreen_program=$(realpath "$1")
 windowed_program=$(realpath "$2")
 data_tree=$(realpath "$3")
-for tool in Xvfb xdotool import convert python3 nm; do
+for tool in Xvfb xdotool import convert python3 nm xwininfo xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -16,6 +18,9 @@ for tool in Xvfb xdotool import convert python3 nm; do
 done
 
 work=$(mktemp -d)
+# The windowed program remembers its window here, never in the real home.
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/tolvek/windowed.conf"
 xvfb_pid=""
 program_pid=""
 # Runs on every exit path: nothing started here outlives the test.
@@ -50,7 +55,7 @@ start_xvfb() {
   local depth=$1
   stop_xvfb
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -wr 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x"$depth" -nolisten tcp -wr 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -72,17 +77,16 @@ stop_xvfb() {
   fi
 }
 
-# Starts a program in the working directory and waits for its window; sets window. The X11
-# driver is named so that SDL does not probe for Wayland first: on a loaded machine that probe
-# has been seen to end in SDL's invisible fallback driver instead of the X server.
+# Starts a program in the working directory, as a new user would (no video driver named), and
+# waits for its window to be shown; sets window.
 start_program() {
   rm -f "$work/run/tvtimer.txt"
-  (cd "$work/run" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$1" >"$work/stdout" \
-    2>"$work/stderr") &
+  (cd "$work/run" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$1" \
+    >"$work/stdout" 2>"$work/stderr") &
   program_pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --name '^tolvek$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --onlyvisible --name '^tolvek$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -142,22 +146,50 @@ if bad:
 PY
 }
 
-# Takes screenshots until the window shows the expected frame (at most 15 s, as the still
-# frame comes 6.7 s into the show); the arguments after the depth cut the 512x384 frame out of
-# the screen.
+# Captures the window itself (not the screen) until it shows the expected frame, for at most
+# 25 s: the still frame comes 6.7 s into the show, after the data is loaded. The picture is
+# expected at `factor` times its size at (x, y) of the window, on black.
 check_picture() {
-  local name=$1 depth=$2 message=""
-  shift 2
-  for _ in $(seq 75); do
-    import -window root "$work/root.png"
-    convert "$work/root.png" "$@" +repage "$work/$name.png"
-    if message=$(frame_matches "$work/$name.png" "$depth" 2>&1); then
-      cp "$work/root.png" "${TOLVEK_SCREENSHOTS:-$work}/$name.png" 2>/dev/null || true
+  local name=$1 depth=$2 factor=$3 x=$4 y=$5 message=""
+  local width=$((512 * factor)) height=$((384 * factor)) deadline=$((SECONDS + 25))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    # import asks for a window to be clicked when the one named is gone: bounded, and only
+    # while the program runs.
+    kill -0 "$program_pid" 2>/dev/null || { message="the program ended"; break; }
+    if ! timeout 10 import -window "$window" "$work/window.png" </dev/null 2>/dev/null; then
+      message="the window cannot be captured"
+      sleep 0.2
+      continue
+    fi
+    convert "$work/window.png" -crop "${width}x${height}+$x+$y" +repage -sample 512x384 \
+      "$work/$name.png"
+    if message=$(frame_matches "$work/$name.png" "$depth" 2>&1) &&
+      message=$(borders_black "$work/window.png" "$x" "$y" "$width" "$height"); then
+      cp "$work/window.png" "${TOLVEK_SCREENSHOTS:-$work}/$name.png" 2>/dev/null || true
       return 0
     fi
     sleep 0.2
   done
   fail "$name: $message"
+}
+
+# Everything of the window outside the picture's rectangle is black.
+borders_black() {
+  local shot=$1 x=$2 y=$3 width=$4 height=$5 brightest
+  brightest=$(convert "$shot" -fill black \
+    -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" -format '%[max]' info:)
+  [ "$brightest" = 0 ] || { echo "the border is not black (brightest $brightest)"; return 1; }
+}
+
+# Waits (at most 5 s) for the window's outer geometry to become "x y width height".
+expect_geometry() {
+  local name=$1 expected=$2 actual=""
+  for _ in $(seq 25); do
+    actual=$(geometry)
+    [ "$actual" = "$expected" ] && return 0
+    sleep 0.2
+  done
+  fail "$name: window at '$actual', expected '$expected'"
 }
 
 # Sends WM_DELETE_WINDOW, as a desktop does when its close button is clicked.
@@ -186,24 +218,39 @@ x11.XFlush(display)
 PY
 }
 
-# Space twice then Escape: exit code 0 and two marks in the timing log.
+# The timing log after two marks: both recorded, and the clock updates per second of demo time
+# show the pacing. Xvfb has no refresh rate of its own, so the frames are held to 60 Hz, where
+# an unpaced window runs at hundreds; the rate must be at most 62 and, where nothing else ran
+# beside the program, at least `lowest`.
+check_log() {
+  local name=$1 lowest=$2 marks rate
+  [ -f "$work/run/tvtimer.txt" ] || { fail "$name: no tvtimer.txt"; return; }
+  marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
+  [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
+  rate=$(awk '/^clock updates:/ { updates = $3 } /^demo time at quit:/ { end = $5 }
+              END { if (end > 0) printf "%d", updates / end }' "$work/run/tvtimer.txt")
+  echo "$name: $rate frames per second"
+  if [ -z "$rate" ] || [ "$rate" -lt "$lowest" ] || [ "$rate" -gt 62 ]; then
+    fail "$name: ${rate:-no} frames per second, expected near 60"
+  fi
+}
+
+# Space twice, `pause` seconds apart, then Escape: exit code 0 and the log. Escape waits for
+# the second mark to be recorded: in the same frame it would end the show first.
 check_marks_and_escape() {
-  local name=$1
+  local name=$1 pause=$2 lowest=$3
   xdotool key --window "$window" space
-  sleep 0.3
+  sleep "$pause"
   xdotool key --window "$window" space
-  sleep 0.3
+  sleep 0.2
   # The program may be gone before the key is released.
   xdotool key --window "$window" Escape 2>/dev/null || true
   wait_program
   [ "$status" = 0 ] || fail "$name: Escape ended with status $status"
-  [ -f "$work/run/tvtimer.txt" ] || { fail "$name: no tvtimer.txt"; return; }
-  local marks
-  marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
-  [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
-  grep -q '^clock updates: [1-9]' "$work/run/tvtimer.txt" || fail "$name: no clock updates logged"
+  check_log "$name" "$lowest"
 }
 
+# Sends WM_DELETE_WINDOW: exit code 0 and the log.
 check_close() {
   local name=$1
   close_window "$window"
@@ -212,45 +259,90 @@ check_close() {
   [ -f "$work/run/tvtimer.txt" ] || fail "$name: no tvtimer.txt after closing"
 }
 
+# Keys 2, 4 and 1 zoom the outer window, centred on the 1280 x 1024 screen (no window manager,
+# so no frame).
 check_zoom() {
   local name=$1 key expected
   for key in 2 4 1; do
     case $key in
-      2) expected="0 0 1024 768" ;;
-      4) expected="-512 -384 2048 1536" ;;
-      1) expected="256 192 512 384" ;;
+      2) expected="128 128 1024 768" ;;
+      4) expected="-384 -256 2048 1536" ;;
+      1) expected="384 320 512 384" ;;
     esac
     xdotool key --window "$window" "$key"
-    local actual=""
-    for _ in $(seq 25); do
-      actual=$(geometry)
-      [ "$actual" = "$expected" ] && break
-      sleep 0.2
-    done
-    [ "$actual" = "$expected" ] || fail "$name: zoom $key gave '$actual', expected '$expected'"
+    expect_geometry "$name: zoom $key" "$expected"
   done
+}
+
+# Full screen and back with `key`: the window fills the screen with the picture twice its size
+# in the middle (two whole times fit into 1280 x 1024), then comes back at its size and place.
+check_toggle() {
+  local name=$1 depth=$2 key=$3 normal=$4
+  xdotool key --window "$window" "$key"
+  expect_geometry "$name: $key" "0 0 1280 1024"
+  check_picture "$name-fullscreen" "$depth" 2 128 128
+  xdotool key --window "$window" "$key"
+  expect_geometry "$name: $key again" "$normal"
+}
+
+check_class_and_icon() {
+  local name=$1
+  xwininfo -id "$window" | grep -q 'Visual Class: TrueColor' ||
+    fail "$name: $(xwininfo -id "$window" | grep 'Visual Class')"
+  [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "tolvek", "tolvek"' ] ||
+    fail "$name: $(xprop -id "$window" WM_CLASS)"
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "$name: no window icon"
 }
 
 for depth in 24 16; do
   start_xvfb "$depth"
+  rm -rf "$XDG_CONFIG_HOME"
+  # Both keys on both programs, one at each depth.
+  if [ "$depth" = 24 ]; then keys=(alt+Return F11); else keys=(F11 alt+Return); fi
 
+  # A first run: centred, exact colours, full screen and back, zooms; left at zoom 2, moved.
   if start_program "$windowed_program"; then
-    [ "$(geometry)" = "256 192 512 384" ] || fail "windowed-$depth: window at $(geometry)"
-    check_picture "windowed-$depth" "$depth" -crop 512x384+256+192
+    expect_geometry "windowed-$depth" "384 320 512 384"
+    check_class_and_icon "windowed-$depth"
+    check_picture "windowed-$depth" "$depth" 1 0 0
+    check_toggle "windowed-$depth" "$depth" "${keys[0]}" "384 320 512 384"
+    check_picture "windowed-$depth-back" "$depth" 1 0 0
     check_zoom "windowed-$depth"
-    check_marks_and_escape "windowed-$depth"
+    xdotool key --window "$window" 2
+    expect_geometry "windowed-$depth: zoom 2" "128 128 1024 768"
+    xdotool windowmove "$window" 40 30
+    expect_geometry "windowed-$depth: moved" "40 30 1024 768"
+    check_marks_and_escape "windowed-$depth" 0.3 1
   fi
+  # The next run comes back as the last was left; a few quiet seconds show the frame rate.
   if start_program "$windowed_program"; then
+    expect_geometry "windowed-$depth: remembered" "40 30 1024 768"
+    sleep 1
+    check_marks_and_escape "windowed-$depth-paced" 3 30
+  fi
+  # A damaged file means the defaults, without a word.
+  printf 'zoom=2\nposition=40;30\n' >"$settings"
+  if start_program "$windowed_program"; then
+    expect_geometry "windowed-$depth: damaged settings" "384 320 512 384"
     check_close "windowed-$depth"
+    [ ! -s "$work/stderr" ] || fail "windowed-$depth: $(cat "$work/stderr")"
   fi
 
-  # Xvfb has no 512x384 mode: the picture fills the 1024x768 screen at twice its size.
+  # Xvfb has no 512x384 mode: the picture fills the middle of the screen at twice its size, and
+  # the window made of it has the picture's size.
   if start_program "$fullscreen_program"; then
-    check_picture "fullscreen-$depth" "$depth" -sample 512x384
-    check_marks_and_escape "fullscreen-$depth"
+    check_class_and_icon "fullscreen-$depth"
+    check_picture "fullscreen-$depth" "$depth" 2 128 128
+    xdotool key --window "$window" "${keys[1]}"
+    expect_geometry "fullscreen-$depth: ${keys[1]}" "384 320 512 384"
+    check_picture "fullscreen-$depth-window" "$depth" 1 0 0
+    xdotool key --window "$window" "${keys[1]}"
+    expect_geometry "fullscreen-$depth: ${keys[1]} again" "0 0 1280 1024"
+    check_close "fullscreen-$depth"
   fi
   if start_program "$fullscreen_program"; then
-    check_close "fullscreen-$depth"
+    sleep 1
+    check_marks_and_escape "fullscreen-$depth-paced" 3 30
   fi
 done
 stop_xvfb
@@ -264,6 +356,17 @@ for program in "$fullscreen_program" "$windowed_program"; do
   [ "$status" = 1 ] || fail "$name without a display: status $status"
   [ "$(cat "$work/stdout")" = "Error initializing display!" ] ||
     fail "$name without a display printed '$(cat "$work/stdout")'"
+done
+
+# A display named but not there: the X11 driver's reason, never SDL's invisible fallback.
+for program in "$fullscreen_program" "$windowed_program"; do
+  name=$(basename "$program")
+  status=0
+  (cd "$work/run" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4095 \
+    timeout 20 "$program" >"$work/stdout" 2>"$work/stderr") || status=$?
+  [ "$status" = 1 ] || fail "$name on a missing X display: status $status"
+  grep -q '^tolvek: no display opens: x11 at DISPLAY=:4095: ' "$work/stderr" ||
+    fail "$name on a missing X display said '$(cat "$work/stderr")'"
 done
 
 # Each program carries only its own display layer.
