@@ -291,7 +291,12 @@ check_class_and_icon() {
     fail "$name: $(xwininfo -id "$window" | grep 'Visual Class')"
   [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "tolvek", "tolvek"' ] ||
     fail "$name: $(xprop -id "$window" WM_CLASS)"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "$name: no window icon"
+  # The icon is set just after the window appears: give a loaded machine a moment.
+  for _ in $(seq 25); do
+    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' && return 0
+    sleep 0.2
+  done
+  fail "$name: no window icon"
 }
 
 for depth in 24 16; do
