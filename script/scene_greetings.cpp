@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int STRIP_ROW = 108;
-constexpr int GRAIN_ROWS = 736;  // the grain strip scrolls to a random row below this
-constexpr double PI = 3.141592654;
 
 // The greetings strip on square_images[0], pulled through a rippled and wobbled grid into
 // layers[0]; the pictures' alpha comes along.

@@ -5,5 +5,8 @@
 
 #include <cmath>
 
+// Pi as the scene formulas write it.
+inline constexpr double PI = 3.141592654;
+
 inline double wide_sin(double x) { return std::sin(x); }
 inline double wide_cos(double x) { return std::cos(x); }

@@ -21,8 +21,6 @@ constexpr float CAPTION_TIMES[] = {49.383f, 50.149f, 50.651f, 51.38f,  51.943f, 
                                    57.41f,  58.125f, 58.646f, 59.371f, 61.02f};
 constexpr int MOON_CAPTIONS = 10;
 
-constexpr int GRAIN_ROWS = 736;  // the grain strip scrolls to a random row below this
-
 // The moon rolling up through a grain-flecked layer, the picture fading in and out over it,
 // and the torus drawn twice: textured, then planar-mapped and added.
 void draw_moon_part(float t) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double PI = 3.141592654;
-
 // The viewer flies down the tube at 1600 units a second with a slow surge, pitches and yaws
 // within 0-70 and 0-50 degrees and rolls 25 degrees a second.
 void place_viewer(float t) {

@@ -18,6 +18,8 @@ inline constexpr int GRID_COUNT = 4;
 // line_sets[0] is the desk scene's current drawing, [1..6] the six stored drawings.
 inline constexpr int LINE_SET_COUNT = 1 + LINE_DRAWING_COUNT;
 inline constexpr int LINE_SET_SEGMENTS = 64;
+// The grain strip is scrolled to a random row below this one.
+inline constexpr int GRAIN_ROWS = 736;
 
 // The composed 512x288 frame. Nothing clears it between frames: a scene that does not repaint
 // it shows what the previous frame left.
