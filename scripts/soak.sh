@@ -9,13 +9,16 @@
 #     ahead of the sound by what the output holds, so it may lead the mark's demo time by up to
 #     two frames of the run plus three output buffers (the one being handed out and the two the
 #     output holds), and may trail it by no more than two frames: a music that trails has
-#     started late or lost time.
-# The sound goes to the null sink of a private PulseAudio server: like a sound card it plays at
-# the pace of a real clock, where SDL's dummy and disk drivers pace themselves with sleeps that
-# fall behind by a few percent on a busy machine. Two habits of a fresh null sink are kept out
-# of the figures, as a desktop's long-running server has neither: idle, it sleeps in 2-second
-# blocks (a silent client keeps it running), and it holds the first stream it is given for about
-# a second (half a second of silence is played through it first).
+#     started late or lost time. Beyond that, the output's clock may differ from the system's
+#     by 500 parts per million either way, as the show keeps to the system clock by design.
+# The sound goes to the null sink of a private PulseAudio server, which plays at the pace of a
+# clock as a sound card does (SDL's dummy and disk drivers pace themselves with sleeps that fall
+# behind by a few percent on a busy machine). On a busy machine that clock runs up to about 450
+# parts per million fast: a plain SDL program that only counts its callbacks gains as much.
+# Two habits of a fresh null sink are kept out of the figures, as a desktop's long-running
+# server has neither: idle, it sleeps in 2-second blocks (a silent client keeps it running), and
+# it holds the first stream it is given for about a second (half a second of silence is played
+# through it first).
 # Takes about 9 minutes; prints its measurements and ends with status 0 only if every check holds.
 # Usage: scripts/soak.sh
 source "$(dirname "$0")/setup.sh"
@@ -28,17 +31,22 @@ tolvek_build
 mark_moments=(20 60 100 140 180 220)
 rss_interval=5      # seconds between two readings of the resident size
 run_limit=330       # seconds a run may take before it counts as hung
+clock_ppm=500       # how far the output's clock may stray from the system's
 show_length=243
 
 work=$(mktemp -d)
 pids=()             # every process started here, stopped on the way out
 program_pid=""
+# Stops everything in the reverse order of its start, the sound server's clients before it.
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}" $program_pid; do wait "$pid" 2>/dev/null || true; done
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  if [ -n "$program_pid" ]; then wait "$program_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,13 +81,14 @@ start_xvfb() {
   export DISPLAY
 }
 
-# The private sound server, its null sink at the music's rate, and the client keeping it awake.
+# The private sound server, its null sink at the music's format, the silent client that keeps
+# it running and the warm-up of its first stream.
 start_sound_server() {
   mkdir -p "$work/pulse"
   export PULSE_SERVER="unix:$work/pulse/socket"
   HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio -n --daemonize=no \
     --exit-idle-time=-1 --use-pid-file=no --log-level=error \
-    -L "module-null-sink sink_name=soak rate=44100" \
+    -L "module-null-sink sink_name=soak rate=44100 channels=2 format=s16le" \
     -L "module-native-protocol-unix socket=$work/pulse/socket auth-anonymous=1" \
     2>"$work/pulse.log" &
   pids+=($!)
@@ -88,7 +97,7 @@ start_sound_server() {
     sleep 0.1
   done
   pactl info >/dev/null 2>&1 || { cat "$work/pulse.log"; echo "soak: PulseAudio did not start" >&2; exit 1; }
-  pacat --playback --raw --latency-msec=20 /dev/zero &
+  pacat --playback --raw --latency-msec=20 /dev/zero 2>>"$work/pulse.log" &
   pids+=($!)
   head -c 88200 /dev/zero | pacat --playback --raw
 }
@@ -100,7 +109,8 @@ start_busy_loops() {
   pids+=($!)
 }
 
-# One run of the show in $work/run; fills status, rss_samples ("seconds kB" lines) and marks_sent.
+# One run of the show in $work/run; fills status, run_seconds, rss_samples ("seconds kB" lines)
+# and marks_sent.
 play_show() {
   rm -f "$work/run/tvtimer.txt"
   (cd "$work/run" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio \
@@ -154,7 +164,6 @@ report_run() {
     return
   fi
   local log="$work/run/tvtimer.txt"
-  cp "$log" "$work/tvtimer_$run.txt"
 
   local updates frames_per_second
   updates=$(log_value "clock updates")
@@ -195,13 +204,15 @@ report_run() {
     fail "run $run: $recorded time marks recorded of ${#mark_moments[@]}"
   sed -n 's/^time mark \([0-9]*\): \([0-9.]*\) s (music \([0-9.]*\) s)/\1 \2 \3/p' "$log" |
     awk -v run="$run" -v updates="$updates" -v s="$show_length" -v buffer="$buffer" \
-        -v rate="$rate" '{
+        -v rate="$rate" -v ppm="$clock_ppm" '{
       frames = 2000 * s / updates
-      lead = frames + 3000 * buffer / rate
+      clock = ppm / 1000 * $2
+      lag = frames + clock
+      lead = frames + 3000 * buffer / rate + clock
       offset = 1000 * ($3 - $2)
-      printf "    mark %d: demo %.6f s, music %.6f s, music %+.1f ms (allowed %+.1f..%+.1f ms)\n",
-             $1, $2, $3, offset, -frames, lead
-      if (offset > lead || offset < -frames) {
+      printf "    mark %d: demo %.6f s, music %.6f s: %+.1f ms (allowed %+.1f..%+.1f ms)\n",
+             $1, $2, $3, offset, -lag, lead
+      if (offset > lead || offset < -lag) {
         printf "  FAIL: run %s: mark %d is %+.1f ms off the music\n", run, $1, offset; bad = 1 } }
     END { exit bad }' || failures+=("run $run: time marks off the music")
 }
