@@ -55,13 +55,16 @@ void run_frame_loop(const DisplayLayer& layer) {
   while (demo_clock.time < SHOW_LENGTH) {
     clock_update();
     scene_step();
-    if (mark_requested == 1) record_time_mark(demo_clock.time);
+    if (mark_requested == 1) record_time_mark(demo_clock.time, music_position());
     gtex_copy_letterbox(screen_image, back_image);
     layer.present_frame(screen_image.pixels);
   }
 }
 
-void record_time_mark(float time) {
+void record_time_mark(float time, double music_time) {
   mark_requested = 0;
-  if (time_marks.count < MAX_TIME_MARKS) time_marks.times[time_marks.count++] = time;
+  if (time_marks.count >= MAX_TIME_MARKS) return;
+  time_marks.times[time_marks.count] = time;
+  time_marks.music_times[time_marks.count] = music_time;
+  ++time_marks.count;
 }

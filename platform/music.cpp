@@ -8,7 +8,8 @@
 
 namespace {
 
-// The stream stays open until the process ends; nothing reads it after start-up.
+// The stream stays open until the process ends; after start-up only the timing log's figures
+// are read from it.
 SoundStream* music_stream = nullptr;
 
 constexpr const char* ERROR_TEXTS[] = {
@@ -77,6 +78,13 @@ std::string music_try_play(const char* path) {
   }
   return {};
 }
+
+double music_position() {
+  const SoundStreamStats stats = sound_stream_stats(music_stream);
+  return stats.rate == 0 ? 0.0 : static_cast<double>(stats.frames_played) / stats.rate;
+}
+
+SoundStreamStats music_output_stats() { return sound_stream_stats(music_stream); }
 
 void music_fail(const char* subject, const std::string& text) {
   show_error_box("Error", text.c_str(), subject);

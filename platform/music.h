@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/sound_library.h"
+
 // The lowest sound library version the show accepts.
 inline constexpr float MUSIC_MIN_VERSION = 3.63f;
 
@@ -15,6 +17,13 @@ void music_init();
 
 // Opens `path` as a looping stream and starts it; returns only on success.
 void music_play(const char* path);
+
+// The music's own position: seconds of it handed to the output since it started (0 before).
+// Read only for the timing log, beside each time mark; the show itself keeps to its clock.
+double music_position();
+
+// The output's figures for the music stream (all zero before it plays), for the timing log.
+SoundStreamStats music_output_stats();
 
 // The library's text for an error code; codes above 18 give "Unknown error".
 const char* music_error_text(unsigned code);

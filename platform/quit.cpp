@@ -6,11 +6,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/music.h"
+
 TimeMarks time_marks;
 
 namespace {
+
 QuitSteps quit_steps;
+
+double seconds(int64_t frames, int rate) {
+  return rate == 0 ? 0.0 : static_cast<double>(frames) / rate;
 }
+
+}  // namespace
 
 void quit_setup(const QuitSteps& steps) { quit_steps = steps; }
 
@@ -19,7 +27,8 @@ void quit_sequence() {
   if (quit_steps.close_display != nullptr) quit_steps.close_display();
   clock_counters.quit_process = static_cast<int32_t>(std::clock());
   clock_counters.quit_time = demo_clock.time;
-  const std::string error = write_timing_log(TIMING_LOG, clock_counters, time_marks);
+  const std::string error =
+      write_timing_log(TIMING_LOG, clock_counters, music_output_stats(), time_marks);
   // The show itself ended normally; a log that cannot be written is reported, not fatal.
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   std::fflush(stdout);
@@ -27,7 +36,7 @@ void quit_sequence() {
 }
 
 std::string write_timing_log(const char* path, const ClockCounters& counters,
-                             const TimeMarks& marks) {
+                             const SoundStreamStats& audio, const TimeMarks& marks) {
   FILE* file = std::fopen(path, "w");
   if (file == nullptr) return std::string(path) + ": cannot write: " + std::strerror(errno);
   std::fprintf(file, "clock updates: %d\n", static_cast<int>(counters.updates));
@@ -36,8 +45,17 @@ std::string write_timing_log(const char* path, const ClockCounters& counters,
   std::fprintf(file, "process clock at quit: %d\n", static_cast<int>(counters.quit_process));
   // With the update count, the frame rate of the run.
   std::fprintf(file, "demo time at quit: %.6f s\n", static_cast<double>(counters.quit_time));
+  std::fprintf(file, "audio callbacks: %lld (%d frames each at %d Hz)\n",
+               static_cast<long long>(audio.callbacks), audio.buffer_frames, audio.rate);
+  std::fprintf(file, "audio late callbacks: %lld (longest gap %.1f ms, at %.3f s of the music)\n",
+               static_cast<long long>(audio.late_callbacks), audio.longest_gap_ms,
+               seconds(audio.longest_gap_at, audio.rate));
+  std::fprintf(file, "music played: %lld frames (%.6f s)\n",
+               static_cast<long long>(audio.frames_played),
+               seconds(audio.frames_played, audio.rate));
   for (int i = 0; i < marks.count && i < MAX_TIME_MARKS; ++i) {
-    std::fprintf(file, "time mark %d: %.6f s\n", i + 1, static_cast<double>(marks.times[i]));
+    std::fprintf(file, "time mark %d: %.6f s (music %.6f s)\n", i + 1,
+                 static_cast<double>(marks.times[i]), marks.music_times[i]);
   }
   const bool written = std::ferror(file) == 0;
   if (std::fclose(file) != 0 || !written) {

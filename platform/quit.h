@@ -5,13 +5,16 @@
 #include <string>
 
 #include "platform/demo_clock.h"
+#include "platform/sound_library.h"
 
 // Room for time marks; marks past the last slot are ignored.
 inline constexpr int MAX_TIME_MARKS = 616;
 
-// Demo times at which Space or Up-arrow was pressed, one per frame at most.
+// Demo times at which Space or Up-arrow was pressed, one per frame at most, each with the
+// music's own position when it was recorded.
 struct TimeMarks {
   float times[MAX_TIME_MARKS] = {};
+  double music_times[MAX_TIME_MARKS] = {};
   int count = 0;
 };
 
@@ -35,8 +38,8 @@ void quit_setup(const QuitSteps& steps);
 // procedure: it runs between frames.
 [[noreturn]] void quit_sequence();
 
-// Writes the update count, the two process-clock readings, the demo time at quit and every time
-// mark, one line each.
-// Returns an empty string, or one line naming the file and why it could not be written.
+// Writes the update count, the two process-clock readings, the demo time at quit, the music
+// output's figures and every time mark, one line each. Returns an empty string, or one line
+// naming the file and why it could not be written.
 std::string write_timing_log(const char* path, const ClockCounters& counters,
-                             const TimeMarks& marks);
+                             const SoundStreamStats& audio, const TimeMarks& marks);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,7 +15,8 @@
 
 // A stream: the decoder, and a ring of decoded samples that runs ahead of the output by the
 // buffer length. Before sound_stream_play only the calling thread touches it; afterwards only
-// the audio callback does, until sound_close has stopped the device.
+// the audio callback does, until sound_close has stopped the device, except for the output
+// figures, which other threads read.
 struct SoundStream {
   mpg123_handle* decoder = nullptr;
   std::string path;
@@ -27,6 +30,13 @@ struct SoundStream {
   size_t ring_count = 0;
   SDL_AudioDeviceID device = 0;  // non-zero while playing
   int channel = -1;
+  int buffer_frames = 0;         // the output's buffer, set before the device starts
+  int64_t last_callback_ns = 0;  // steady clock at the previous callback; 0 before the first
+  std::atomic<int64_t> frames_played{0};
+  std::atomic<int64_t> callbacks{0};
+  std::atomic<int64_t> late_callbacks{0};
+  std::atomic<int64_t> longest_gap_ns{0};
+  std::atomic<int64_t> longest_gap_at{0};  // frames played when the longest gap ended
 };
 
 namespace {
@@ -103,12 +113,38 @@ void fill_ring(SoundStream& stream) {
   }
 }
 
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Counts a callback and measures how long the output waited for it. Two buffers is all the
+// output can hold, so a longer wait means it ran dry.
+void time_callback(SoundStream& stream) {
+  const int64_t now = steady_ns();
+  if (stream.last_callback_ns != 0) {
+    const int64_t gap = now - stream.last_callback_ns;
+    const int64_t two_buffers = 2'000'000'000LL * stream.buffer_frames / stream.rate;
+    if (gap > two_buffers) stream.late_callbacks.fetch_add(1, std::memory_order_relaxed);
+    if (gap > stream.longest_gap_ns.load(std::memory_order_relaxed)) {
+      stream.longest_gap_ns.store(gap, std::memory_order_relaxed);
+      stream.longest_gap_at.store(stream.frames_played.load(std::memory_order_relaxed),
+                                  std::memory_order_relaxed);
+    }
+  }
+  stream.last_callback_ns = now;
+  stream.callbacks.fetch_add(1, std::memory_order_relaxed);
+}
+
 // SDL's audio thread: hands out decoded samples (silence once a stream without loop has
 // ended), then decodes ahead again to refill the ring.
 void SDLCALL stream_callback(void* userdata, Uint8* out, int len) {
   SoundStream& stream = *static_cast<SoundStream*>(userdata);
+  time_callback(stream);
   int16_t* dst = reinterpret_cast<int16_t*>(out);
-  size_t wanted = static_cast<size_t>(len) / sizeof(int16_t);
+  const size_t requested = static_cast<size_t>(len) / sizeof(int16_t);
+  size_t wanted = requested;
   const size_t capacity = stream.ring.size();
   while (wanted > 0 && stream.ring_count > 0) {
     const size_t run = std::min({wanted, stream.ring_count, capacity - stream.ring_read});
@@ -119,6 +155,8 @@ void SDLCALL stream_callback(void* userdata, Uint8* out, int len) {
     stream.ring_count -= run;
   }
   std::memset(dst, 0, wanted * sizeof(int16_t));
+  const auto handed_out = static_cast<int64_t>((requested - wanted) / stream.channels);
+  stream.frames_played.fetch_add(handed_out, std::memory_order_relaxed);
   fill_ring(stream);
 }
 
@@ -272,7 +310,8 @@ int sound_stream_play(int channel, SoundStream* stream) {
   want.freq = stream->rate;
   want.format = AUDIO_S16SYS;
   want.channels = static_cast<Uint8>(stream->channels);
-  want.samples = static_cast<Uint16>(device_buffer_frames(stream->rate));
+  stream->buffer_frames = device_buffer_frames(stream->rate);
+  want.samples = static_cast<Uint16>(stream->buffer_frames);
   want.callback = stream_callback;
   want.userdata = stream;
   stream->device = SDL_OpenAudioDevice(output_name(), 0, &want, nullptr, 0);
@@ -289,6 +328,22 @@ void sound_stream_close(SoundStream* stream) {
   std::replace(sound.channels.begin(), sound.channels.end(), stream,
                static_cast<SoundStream*>(nullptr));
   free_stream(stream);
+}
+
+SoundStreamStats sound_stream_stats(const SoundStream* stream) {
+  SoundStreamStats stats;
+  if (std::find(sound.streams.begin(), sound.streams.end(), stream) == sound.streams.end()) {
+    return stats;
+  }
+  stats.rate = stream->rate;
+  stats.buffer_frames = stream->buffer_frames;
+  stats.frames_played = stream->frames_played.load(std::memory_order_relaxed);
+  stats.callbacks = stream->callbacks.load(std::memory_order_relaxed);
+  stats.late_callbacks = stream->late_callbacks.load(std::memory_order_relaxed);
+  stats.longest_gap_ms =
+      static_cast<double>(stream->longest_gap_ns.load(std::memory_order_relaxed)) / 1e6;
+  stats.longest_gap_at = stream->longest_gap_at.load(std::memory_order_relaxed);
+  return stats;
 }
 
 int sound_get_error() { return sound.error; }

@@ -78,6 +78,24 @@ int sound_stream_play(int channel, SoundStream* stream);
 // Stops the stream if it plays, frees its channel and the stream itself; null is ignored.
 void sound_stream_close(SoundStream* stream);
 
+// What the output has done with a stream since it started to play, for a person to read after a
+// run and for the music's own position. The audio thread decodes inside its callback, so the
+// output runs dry only when a callback comes late: more than two output buffers after the one
+// before (the buffer playing and the one queued behind it), because the thread was starved.
+struct SoundStreamStats {
+  int rate = 0;               // sample frames per second
+  int buffer_frames = 0;      // sample frames the output takes per callback
+  int64_t frames_played = 0;  // frames of the stream handed to the output (silence not counted)
+  int64_t callbacks = 0;
+  int64_t late_callbacks = 0;
+  double longest_gap_ms = 0.0;  // the longest time between two callbacks
+  int64_t longest_gap_at = 0;   // frames played when it ended
+};
+
+// The figures of a stream the library holds; all zero for null or a stream already closed.
+// Safe to call from any thread while the stream plays.
+SoundStreamStats sound_stream_stats(const SoundStream* stream);
+
 // The code of the most recent failure (SOUND_ERR_NONE before any).
 int sound_get_error();
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/sound_library.h"
 #include "tests/platform/sound_test_support.h"
@@ -59,11 +61,24 @@ TEST(MusicVersion, AcceptsThreePointSixtyThreeAndAboveOnly) {
 
 using MusicTest = SoundTest;
 
-// The show's start: the library opens, the stream plays.
+// The show's start: the library opens, the stream plays, and its position, nothing before it
+// plays, moves on with what the output has taken.
 TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
+  EXPECT_EQ(music_position(), 0.0);
   ASSERT_EQ(music_try_init(), "");
   EXPECT_EQ(music_try_play(sweep("final.mp3", 44100, 2, 0.5).c_str()), "");
   EXPECT_EQ(sound_get_error(), SOUND_ERR_NONE);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (music_output_stats().callbacks < 3 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const SoundStreamStats stats = music_output_stats();
+  ASSERT_GE(stats.callbacks, 3);
+  EXPECT_EQ(stats.rate, 44100);
+  EXPECT_EQ(stats.buffer_frames, 1024);
+  const double position = music_position();
+  EXPECT_GE(position, static_cast<double>(stats.frames_played) / 44100);
+  EXPECT_LT(position, 10.0);
 }
 
 // Each failure gives its table text with a line break, and the library is closed after it,

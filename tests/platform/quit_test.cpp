@@ -24,25 +24,41 @@ TEST(TimingLog, OneLinePerCounterAndPerMark) {
   counters.start_process = 1000;
   counters.quit_process = 250000;
   counters.quit_time = 12.5f;
+  SoundStreamStats audio;
+  audio.rate = 44100;
+  audio.buffer_frames = 1024;
+  audio.frames_played = 10716300;
+  audio.callbacks = 10466;
+  audio.late_callbacks = 2;
+  audio.longest_gap_ms = 61.3;
+  audio.longest_gap_at = 44100 * 12 + 22050;
   TimeMarks marks;
   marks.times[0] = 1.25f;
+  marks.music_times[0] = 1.2541;
   marks.times[1] = 242.5f;
+  marks.music_times[1] = 242.49;
   marks.count = 2;
   const std::filesystem::path path = dir / "tvtimer.txt";
-  EXPECT_EQ(write_timing_log(path.c_str(), counters, marks), "");
+  EXPECT_EQ(write_timing_log(path.c_str(), counters, audio, marks), "");
   const std::string text = read_text(path);
-  EXPECT_NE(text.find("clock updates: 4321\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("process clock at start: 1000 ("), std::string::npos) << text;
-  EXPECT_NE(text.find("process clock at quit: 250000\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("demo time at quit: 12.500000 s\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("time mark 1: 1.250000 s\ntime mark 2: 242.500000 s\n"), std::string::npos)
-      << text;
+  for (const char* line : {
+           "clock updates: 4321\n",
+           "process clock at start: 1000 (",
+           "process clock at quit: 250000\n",
+           "audio callbacks: 10466 (1024 frames each at 44100 Hz)\n",
+           "audio late callbacks: 2 (longest gap 61.3 ms, at 12.500 s of the music)\n",
+           "music played: 10716300 frames (243.000000 s)\n",
+           "time mark 1: 1.250000 s (music 1.254100 s)\ntime mark 2: 242.500000 s (music "
+           "242.490000 s)\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
   std::filesystem::remove_all(dir);
 }
 
 TEST(TimingLog, UnwritablePathIsNamedInTheError) {
   const std::string error =
-      write_timing_log("/nonexistent-dir/tvtimer.txt", ClockCounters{}, TimeMarks{});
+      write_timing_log("/nonexistent-dir/tvtimer.txt", ClockCounters{}, {}, TimeMarks{});
   EXPECT_EQ(error.rfind("/nonexistent-dir/tvtimer.txt: cannot write: ", 0), 0u) << error;
 }
 

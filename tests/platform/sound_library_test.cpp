@@ -57,9 +57,7 @@ class SoundDiskOutput : public SoundTest, public ::testing::WithParamInterface<D
 TEST_P(SoundDiskOutput, WritesTheDecodedFileThenLoopsOrFallsSilent) {
   const DiskCase& c = GetParam();
   const std::string output = path("out.raw");
-  use_driver("disk");
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);  // write as fast as the decoder goes, not in real time
+  use_disk_driver(output, "0");
 
   const std::string mp3 = sweep("sweep.mp3", c.rate, c.channels, 1.5);
   const DecodedAudio decoded = decode_mp3(mp3);
@@ -105,6 +103,63 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskCase{"Mono22k", 22050, 1, SOUND_LOOP_NORMAL | SOUND_MPEGACCURATE},
                       DiskCase{"Stereo44kOnce", 44100, 2, SOUND_2D}),
     [](const ::testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
+
+// Waits until the stream's output has taken `callbacks` buffers, or gives up after 20 s.
+SoundStreamStats wait_for_callbacks(const SoundStream* stream, int64_t callbacks) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  SoundStreamStats stats = sound_stream_stats(stream);
+  while (stats.callbacks < callbacks && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stats = sound_stream_stats(stream);
+  }
+  EXPECT_GE(stats.callbacks, callbacks) << "the output stopped asking for sound";
+  return stats;
+}
+
+// The music's position counts the frames of the file handed to the output, not the silence
+// after the end of a stream that does not loop; a stream the library no longer holds has no
+// figures.
+TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
+  use_disk_driver(path("out.raw"), "0");
+  const std::string mp3 = sweep("once.mp3", 22050, 1, 0.5);
+  const size_t file_frames = decode_mp3(mp3).frames();
+  ASSERT_GT(file_frames, 0u);
+
+  ASSERT_TRUE(sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS));
+  SoundStream* stream = sound_stream_open_file(mp3.c_str(), SOUND_2D, 0);
+  ASSERT_NE(stream, nullptr) << sound_get_error();
+  EXPECT_EQ(sound_stream_stats(stream).callbacks, 0);
+  ASSERT_EQ(sound_stream_play(SOUND_FREE, stream), 0);
+  const int buffer = 512;  // 23 ms at 22050 Hz
+  const SoundStreamStats stats =
+      wait_for_callbacks(stream, static_cast<int64_t>(file_frames) / buffer + 8);
+  EXPECT_EQ(stats.rate, 22050);
+  EXPECT_EQ(stats.buffer_frames, buffer);
+  EXPECT_EQ(stats.frames_played, static_cast<int64_t>(file_frames));
+  // The disk driver asks as fast as the callback returns: nowhere near every call is late.
+  EXPECT_LT(stats.late_callbacks * 2, stats.callbacks);
+
+  sound_stream_close(stream);
+  EXPECT_EQ(sound_stream_stats(stream).callbacks, 0);
+  EXPECT_EQ(sound_stream_stats(nullptr).rate, 0);
+}
+
+// An output that waits longer than two buffers between callbacks has run dry: every call after
+// the first is late, and the longest gap shows by how much.
+TEST_F(SoundTest, CallbacksMoreThanTwoBuffersApartAreLate) {
+  use_disk_driver(path("out.raw"), "60");  // two buffers of 1024 frames at 44.1 kHz: 46 ms
+  ASSERT_TRUE(sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS));
+  SoundStream* stream =
+      sound_stream_open_file(sweep("loop.mp3", 44100, 2, 0.5).c_str(), SOUND_LOOP_NORMAL, 0);
+  ASSERT_NE(stream, nullptr) << sound_get_error();
+  ASSERT_EQ(sound_stream_play(SOUND_FREE, stream), 0);
+  const SoundStreamStats stats = wait_for_callbacks(stream, 5);
+  // A callback may land between the two counters being read.
+  EXPECT_GE(stats.late_callbacks, stats.callbacks - 1);
+  EXPECT_LE(stats.late_callbacks, stats.callbacks);
+  EXPECT_GE(stats.longest_gap_ms, 60.0);
+  EXPECT_EQ(stats.frames_played, stats.callbacks * 1024);
+}
 
 // Files that cannot be streamed give their own error code and no stream.
 TEST_F(SoundTest, OpenFileReportsWhyAFileCannotBeStreamed) {

@@ -37,6 +37,14 @@ class SoundTest : public ::testing::Test {
   // SDL reads the driver when the library starts its audio system.
   static void use_driver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
+  // SDL's disk driver, writing to `output` and waiting `delay_ms` after each buffer ("0":
+  // as fast as the callback returns, not in real time).
+  static void use_disk_driver(const std::string& output, const char* delay_ms) {
+    use_driver("disk");
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", delay_ms, 1);
+  }
+
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // A sweep MP3 in the scratch folder; fails the test if lame cannot make it.

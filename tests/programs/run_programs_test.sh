@@ -227,6 +227,13 @@ check_log() {
   [ -f "$work/run/tvtimer.txt" ] || { fail "$name: no tvtimer.txt"; return; }
   marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
   [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
+  grep -q '^audio callbacks: [1-9]' "$work/run/tvtimer.txt" || fail "$name: no audio callbacks logged"
+  # Each mark carries the music's position, seconds into the show as the marks come after the
+  # still frame.
+  marks=$(grep -cE '^time mark [0-9]+: [0-9.]+ s \(music [1-9][0-9]*\.[0-9]+ s\)$' \
+    "$work/run/tvtimer.txt" || true)
+  [ "$marks" = 2 ] || fail "$name: marks without the music's position: $(grep '^time mark' \
+    "$work/run/tvtimer.txt")"
   rate=$(awk '/^clock updates:/ { updates = $3 } /^demo time at quit:/ { end = $5 }
               END { if (end > 0) printf "%d", updates / end }' "$work/run/tvtimer.txt")
   echo "$name: $rate frames per second"
