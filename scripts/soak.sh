@@ -13,8 +13,9 @@
 #     by 500 parts per million either way, as the show keeps to the system clock by design.
 # The sound goes to the null sink of a private PulseAudio server, which plays at the pace of a
 # clock as a sound card does (SDL's dummy and disk drivers pace themselves with sleeps that fall
-# behind by a few percent on a busy machine). On a busy machine that clock runs up to about 450
-# parts per million fast: a plain SDL program that only counts its callbacks gains as much.
+# behind by a few percent on a busy machine). Its pace is not quite the system clock's either:
+# on a busy machine the frames it takes gain up to about 450 parts per million on the system
+# clock, and a plain SDL program that only counts its callbacks gains as much as the show.
 # Two habits of a fresh null sink are kept out of the figures, as a desktop's long-running
 # server has neither: idle, it sleeps in 2-second blocks (a silent client keeps it running), and
 # it holds the first stream it is given for about a second (half a second of silence is played
