@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/mathlib.h"
 #include "raster/line.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
@@ -73,7 +74,7 @@ FaceColour metaball_face_colour(const MetaballLight* lights, int light_count, co
     if (!(diffuse >= 0.0f)) {
       diffuse = 0.0f;
     } else {
-      specular = static_cast<float>(std::pow(diffuse, material.shininess) * material.specular);
+      specular = static_cast<float>(math_pow(diffuse, material.shininess) * material.specular);
     }
     // Each sum is truncated before the next light adds to it.
     red = static_cast<int32_t>((diffuse * material.red + specular) * light.red + red);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/mathlib.h"
 #include "effects/aa_line.h"
 #include "image/gtex.h"
 #include "platform/rand15.h"
@@ -72,8 +73,8 @@ void strands_setup(uint32_t seed) {
     float angle = 0;
     for (int j = 0; j < STRANDS_PER_GROUP; ++j) {
       angle += STRAND_SPACING;
-      const double sin_a = std::sin(static_cast<double>(angle));
-      const double cos_a = std::cos(static_cast<double>(angle));
+      const double sin_a = math_sin(static_cast<double>(angle));
+      const double cos_a = math_cos(static_cast<double>(angle));
       ParticleSystem& strand = strands[g * STRANDS_PER_GROUP + j];
       float y = 0;
       for (int k = 0; k < STRAND_PARTICLES - 1; ++k) {
@@ -99,9 +100,9 @@ void strands_frame(uint32_t* pixels, float& phase) {
     for (int j = 0; j < STRANDS_PER_GROUP; ++j) {
       const float angle = static_cast<float>(j + 1) * STRAND_SPACING;
       const auto turned = static_cast<double>(angle + phase);
-      ring_x[j] = std::cos(turned);
-      ring_y[j] = std::sin(turned);
-      ring_z[j] = std::sin(static_cast<double>(angle));
+      ring_x[j] = math_cos(turned);
+      ring_y[j] = math_sin(turned);
+      ring_z[j] = math_sin(static_cast<double>(angle));
     }
     for (int g = 0; g < STRAND_GROUPS; ++g) {
       const double* w = wanderers[g].position;

@@ -1,12 +1,12 @@
 #include "geometry/matrix.h"
 
-#include <cmath>
+#include "core/mathlib.h"
 
 namespace {
 
-// The C library computes sines in double; the show stores them as floats.
-float sine(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-float cosine(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+// Sines are computed in double; the show stores them as floats.
+float sine(float angle) { return static_cast<float>(math_sin(static_cast<double>(angle))); }
+float cosine(float angle) { return static_cast<float>(math_cos(static_cast<double>(angle))); }
 
 // A rotation's elements over the identity: {index, value} pairs for the four changed cells.
 Matrix4 rotation(const int (&cells)[4], float angle) {

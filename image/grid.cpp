@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/mathlib.h"
+
 namespace {
 
 // Degrees to radians, as the show's float constant.
@@ -74,8 +76,8 @@ void grid_set_uv(Grid grid, float u_start, float v_start) {
 // Walks the plane by repeated addition: c, -s along a row, s, c from row to row. The
 // accumulation (not a product per node) is part of the effect's exact numbers.
 void grid_rotozoom(Grid grid, float scale, float angle) {
-  const float c = static_cast<float>(scale * std::cos(-static_cast<double>(angle)));
-  const float s = static_cast<float>(scale * std::sin(-static_cast<double>(angle)));
+  const float c = static_cast<float>(scale * math_cos(-static_cast<double>(angle)));
+  const float s = static_cast<float>(scale * math_sin(-static_cast<double>(angle)));
   float row_u = static_cast<float>(16.5 - (c + s) * 9.5);
   float row_v = static_cast<float>(9.5 - (c - s) * 16.5);
   for (int j = 0; j < grid.rows; ++j) {
@@ -129,7 +131,7 @@ void grid_tunnel(Grid grid, MeshVertex origin, MeshVertex angles) {
       MeshVertex& node = grid.nodes[j * grid.cols + i];
       node.u = static_cast<float>(static_cast<int>(std::fabs(hz) * 0.2));
       node.v = static_cast<float>(static_cast<int>(std::fabs(
-          std::atan2(static_cast<double>(hy), static_cast<double>(hx)) * TUBE_TEXELS_PER_RADIAN)));
+          math_atan2(static_cast<double>(hy), static_cast<double>(hx)) * TUBE_TEXELS_PER_RADIAN)));
       node.z = shade;
     }
   }
@@ -149,17 +151,17 @@ void grid_scale(Grid grid, float a, float b) {
 // moves along its own offset from the centre, away from it.
 void grid_ripple(Grid grid, float freq, float phase, float amp) {
   push_from_centre(grid, [=](float r) {
-    return static_cast<float>(amp * (std::cos(static_cast<double>(r * freq - phase)) + 1.0));
+    return static_cast<float>(amp * (math_cos(static_cast<double>(r * freq - phase)) + 1.0));
   });
 }
 
 void grid_wobble(Grid grid, float fa, float fb, float pa, float pb, float amp) {
   for (int j = 0; j < grid.rows; ++j) {
     MeshVertex* node = grid.nodes + j * grid.cols;
-    const double dv = amp * std::sin(static_cast<double>(static_cast<float>(j) * fb + pb));
+    const double dv = amp * math_sin(static_cast<double>(static_cast<float>(j) * fb + pb));
     for (int i = 0; i < grid.cols; ++i, ++node) {
       node->u = static_cast<float>(
-          node->u + amp * std::sin(static_cast<double>(static_cast<float>(i) * fa + pa)));
+          node->u + amp * math_sin(static_cast<double>(static_cast<float>(i) * fa + pa)));
       node->v = static_cast<float>(node->v + dv);
     }
   }
@@ -177,8 +179,8 @@ void grid_pinch(Grid grid, float strength) {
 void grid_vortex_centres(float t, SwirlCentre (&centres)[3]) {
   const double time = t;
   const auto centre = [time](double rate, double ax, double bx, double ay, double by) {
-    return SwirlCentre{static_cast<float>((std::sin(rate * time) * ax + bx) * 0.125),
-                       static_cast<float>((std::cos(rate * time) * ay + by) * 0.2222222222222222)};
+    return SwirlCentre{static_cast<float>((math_sin(rate * time) * ax + bx) * 0.125),
+                       static_cast<float>((math_cos(rate * time) * ay + by) * 0.2222222222222222)};
   };
   centres[0] = centre(1.5, 30, 50, 60, 100);
   centres[1] = centre(1.2, 80, 150, 30, 100);
@@ -189,8 +191,8 @@ void grid_vortex_centres(float t, SwirlCentre (&centres)[3]) {
 // On a centre itself the offset is zero and the pull is undefined (it would turn every
 // later coordinate into NaN), so that centre is left out for that node.
 void grid_swirl(Grid grid, const SwirlCentre (&centres)[3], float t) {
-  const float cos_t = static_cast<float>(std::cos(static_cast<double>(t)));
-  const float sin_t = static_cast<float>(std::sin(static_cast<double>(t)));
+  const float cos_t = static_cast<float>(math_cos(static_cast<double>(t)));
+  const float sin_t = static_cast<float>(math_sin(static_cast<double>(t)));
   for (int j = 0; j < grid.rows; ++j) {
     MeshVertex* node = grid.nodes + j * grid.cols;
     for (int i = 0; i < grid.cols; ++i, ++node) {

@@ -45,7 +45,7 @@ void draw_strips(float t) {
 float desk_morph_phase(float t) { return static_cast<float>(std::fmod(t, MORPH_CYCLE)); }
 
 DeskMorph desk_morph(float m) {
-  const float f = static_cast<float>((wide_sin(m + 1.570796327) + 1) * 0.5);
+  const float f = static_cast<float>((math_sin(m + 1.570796327) + 1) * 0.5);
   for (int phase = 0; phase < MORPH_PHASES; ++phase) {
     if (m >= PHASE_BOUNDS[phase] && m < PHASE_BOUNDS[phase + 1]) {
       return {PHASE_PAIRS[phase][0], PHASE_PAIRS[phase][1], f};

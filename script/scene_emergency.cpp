@@ -34,13 +34,13 @@ void bar_left(int first, int rows, int length) {
 void draw_bars(float t) {
   for (int i = 0; i < BAND_COUNT; ++i) {
     const int top = BAND_HEIGHT * i;
-    bar_right(top + 2, 4, static_cast<int>(24 * wide_sin(2 * t + 1.2f * i)));
-    bar_left(top + 3, 2, static_cast<int>(-20 * wide_sin(2.4f * t + i)));
+    bar_right(top + 2, 4, static_cast<int>(24 * math_sin(2 * t + 1.2f * i)));
+    bar_left(top + 3, 2, static_cast<int>(-20 * math_sin(2.4f * t + i)));
   }
   for (int i = 0; i < BAND_COUNT; ++i) {
     const int top = BAND_HEIGHT * i;
-    bar_right(top + 6, 3, static_cast<int>(19 * wide_cos(1.6f * i + t)));
-    bar_left(top + 1, 2, static_cast<int>(-20 * wide_sin(i - 1.7f * t)));
+    bar_right(top + 6, 3, static_cast<int>(19 * math_cos(1.6f * i + t)));
+    bar_left(top + 1, 2, static_cast<int>(-20 * math_sin(i - 1.7f * t)));
   }
 }
 

@@ -13,16 +13,16 @@ bool energy_replaces_picture(float t) { return t > 191; }
 
 void draw_energy_layer(float t) {
   // The u offset moves in whole texels: the truncated value is passed on as a float.
-  grid_set_uv(grids[0], static_cast<float>(static_cast<int>(10 * t)), 60 * wide_sin(t));
+  grid_set_uv(grids[0], static_cast<float>(static_cast<int>(10 * t)), 60 * math_sin(t));
   grid_ripple(grids[0], 0.5f, 10 * t, 2);
-  grid_pinch(grids[0], static_cast<float>(20 * wide_sin(0.5 * t) + 2));
+  grid_pinch(grids[0], static_cast<float>(20 * math_sin(0.5 * t) + 2));
   grid_draw(layers[2], grids[0], pictures[PIC_EXPANDING_ENERGY]);
   draw_radial_glow(layers[2], t);
 }
 
 void draw_radial_glow(Image layer, float t) {
-  gtex_radial_zoom(layer, static_cast<int>(15 * wide_cos(t) + 256),
-                   static_cast<int>(29 * wide_sin(1.5 * t) + 144), 0.01 * wide_sin(3 * t) - 0.019);
+  gtex_radial_zoom(layer, static_cast<int>(15 * math_cos(t) + 256),
+                   static_cast<int>(29 * math_sin(1.5 * t) + 144), 0.01 * math_sin(3 * t) - 0.019);
 }
 
 // 187-191 s the layer rises from black and is added over the rotozoom; at 191 s it is added

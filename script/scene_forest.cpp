@@ -31,8 +31,8 @@ void draw_clip_frame() {
 // A zoom smear circling the middle, a shaky crop of it, and half of the previous result kept
 // in layers[3] as a trail.
 void draw_shaken_clip(float t) {
-  gtex_radial_zoom(layers[2], static_cast<int>(256 + 30 * wide_cos(8 * t)),
-                   static_cast<int>(144 + 30 * wide_sin(8 * t)), -0.008);
+  gtex_radial_zoom(layers[2], static_cast<int>(256 + 30 * math_cos(8 * t)),
+                   static_cast<int>(144 + 30 * math_sin(8 * t)), -0.008);
   // One draw per edge, in this order.
   const int y1 = 268 - rand15() % CROP_SHAKE;
   const int x1 = 492 - rand15() % CROP_SHAKE;
@@ -61,7 +61,7 @@ int credits_plate(float t) {
   return -1;
 }
 
-int credits_blur_radius(float t) { return static_cast<int>(16 * wide_cos(4 * t) + 17); }
+int credits_blur_radius(float t) { return static_cast<int>(16 * math_cos(4 * t) + 17); }
 
 // The forest clip, doubled, smeared, shaken and trailed until 77.5 s, scattered pixels after;
 // the credits plates over it, and a wandering light from 78 s.
@@ -76,7 +76,7 @@ void scene_forest(float t) {
   if (plate >= 0) draw_credits(t, pictures[PIC_CREDITS + plate]);
   if (t >= 78) {
     gtex_add_sprite(back_image, pictures[PIC_LIGHT],
-                    static_cast<int>(70 * wide_sin(t) + 156 - 30 * wide_sin(2 * t)),
-                    static_cast<int>(70 * wide_cos(1.2 * t) + 60 * wide_sin(t) + 44), 255);
+                    static_cast<int>(70 * math_sin(t) + 156 - 30 * math_sin(2 * t)),
+                    static_cast<int>(70 * math_cos(1.2 * t) + 60 * math_sin(t) + 44), 255);
   }
 }

@@ -35,15 +35,15 @@ void draw_strip(float t) {
 // layers[4] (a lens leaves its result in both images).
 void draw_lenses(float t) {
   gtex_copy(layers[4], back_image);
-  gtex_lens(back_image, layers[4], static_cast<int>(75 * wide_cos(0.4 * t) + 256),
-            static_cast<int>(75 * wide_sin(0.8 * t) + 144));
-  gtex_lens(layers[4], back_image, static_cast<int>(85 * wide_cos(t + PI) + 256),
-            static_cast<int>(65 * wide_sin(0.6 * t + 1) + 144));
+  gtex_lens(back_image, layers[4], static_cast<int>(75 * math_cos(0.4 * t) + 256),
+            static_cast<int>(75 * math_sin(0.8 * t) + 144));
+  gtex_lens(layers[4], back_image, static_cast<int>(85 * math_cos(t + PI) + 256),
+            static_cast<int>(65 * math_sin(0.6 * t + 1) + 144));
   gtex_copy(back_image, layers[4]);
-  gtex_lens(back_image, layers[4], static_cast<int>(65 * wide_cos(PI - 0.8 * t) + 256),
-            static_cast<int>(78 * wide_sin(t) + 144));
-  gtex_lens(layers[4], back_image, static_cast<int>(83 * wide_cos(t + PI) + 256),
-            static_cast<int>(62 * wide_sin(2 - 0.7 * t) + 144));
+  gtex_lens(back_image, layers[4], static_cast<int>(65 * math_cos(PI - 0.8 * t) + 256),
+            static_cast<int>(78 * math_sin(t) + 144));
+  gtex_lens(layers[4], back_image, static_cast<int>(83 * math_cos(t + PI) + 256),
+            static_cast<int>(62 * math_sin(2 - 0.7 * t) + 144));
   gtex_copy(back_image, layers[4]);
 }
 

@@ -1,12 +1,8 @@
-// The C library's sine and cosine for the scene formulas: a float argument is widened to
-// double before the call, as the show's formulas are written. std::sin(float) would pick the
-// single-precision overload and move positions by a pixel now and then.
+// What the scene formulas share: the sine and cosine of core/mathlib.h, called with a float
+// argument widened to double, as the show's formulas are written (the single-precision sinf
+// would move positions by a pixel now and then), and pi as the formulas write it.
 #pragma once
 
-#include <cmath>
+#include "core/mathlib.h"
 
-// Pi as the scene formulas write it.
 inline constexpr double PI = 3.141592654;
-
-inline double wide_sin(double x) { return std::sin(x); }
-inline double wide_cos(double x) { return std::cos(x); }

@@ -39,7 +39,7 @@ void draw_moon_part(float t) {
 
   Mesh& torus = donut_mesh;
   torus.rotation = {t, 2 * t, t};
-  mesh_transform(torus, 70 * wide_sin(0.75f * t) - 10, 20 * wide_cos(0.5f * t), 40);
+  mesh_transform(torus, 70 * math_sin(0.75f * t) - 10, 20 * math_cos(0.5f * t), 40);
   mesh_depth_sort(torus);
   mesh_project(torus, 336, torus_centre_y(t), 0.7f);
   mesh_draw_textured(layers[0], torus, pictures[PIC_B19]);
@@ -54,10 +54,10 @@ void draw_moon_part(float t) {
 
 // Two rippled texture layers added: a sliding one and a rotozoomed one.
 void draw_grid_part(float t) {
-  grid_set_uv(grids[0], 275 * wide_cos(0.3f * t), 180 * wide_sin(0.5f * t));
+  grid_set_uv(grids[0], 275 * math_cos(0.3f * t), 180 * math_sin(0.5f * t));
   grid_ripple(grids[0], 0.075f, 0, 6);
   grid_draw(layers[0], grids[0], pictures[PIC_B19]);
-  grid_rotozoom(grids[1], 6 * wide_cos(t) + 2, 2 * wide_sin(t) + 10);
+  grid_rotozoom(grids[1], 6 * math_cos(t) + 2, 2 * math_sin(t) + 10);
   grid_ripple(grids[1], 0.05f, 0, 3);
   grid_draw(layers[1], grids[1], pictures[PIC_TEXTURE]);
   gtex_add(layers[0], layers[1]);

@@ -28,7 +28,7 @@ void draw_strips(float t) {
 // strips and the negative pulse it would give the picture at 195.75-196.25 s are left out.
 void scene_rotozoom(float t) {
   if (energy_replaces_picture(t)) return;
-  grid_rotozoom(grids[1], 6 * wide_cos(t) + 2, 2 * wide_sin(t) + 10);
+  grid_rotozoom(grids[1], 6 * math_cos(t) + 2, 2 * math_sin(t) + 10);
   grid_ripple(grids[1], 0.075f, 2 * t, 6);
   grid_draw(back_image, grids[1], pictures[PIC_TEXTURE_2]);
   if (t >= 180) draw_strips(t);

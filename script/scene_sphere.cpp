@@ -31,10 +31,10 @@ void draw_caption(Image caption, float t, int start) {
 }  // namespace
 
 Vec3 sphere_angles(float t) {
-  float a = static_cast<float>(10 * wide_sin(0.02 * t));
+  float a = static_cast<float>(10 * math_sin(0.02 * t));
   if (t >= 149 && t < 153) a -= t - 149;
   if (t >= 157.5) a = static_cast<float>(a - (t - 157.9));
-  const float b = static_cast<float>(8 * wide_sin(0.03 * t) + t);
+  const float b = static_cast<float>(8 * math_sin(0.03 * t) + t);
   return {a, b, 0};
 }
 
@@ -49,10 +49,10 @@ void scene_sphere(float t) {
   gtex_fill(layers[1], 0);
   Mesh& sphere = sphere_mesh;
   sphere.rotation = sphere_angles(t);
-  mesh_transform(sphere, 0, 0, 20 * wide_sin(t) - 20);
+  mesh_transform(sphere, 0, 0, 20 * math_sin(t) - 20);
   mesh_depth_sort(sphere);
-  const int cx = 256 + static_cast<int>(100 * wide_cos(0.8 * t));
-  const int cy = 144 + static_cast<int>(40 * wide_sin(t));
+  const int cx = 256 + static_cast<int>(100 * math_cos(0.8 * t));
+  const int cy = 144 + static_cast<int>(40 * math_sin(t));
   mesh_project(sphere, cx, cy, 0.4f);
   mesh_draw_textured(layers[0], sphere, pictures[PIC_TEXTURE_1]);
   mesh_draw_textured(layers[1], sphere, pictures[PIC_TEXTURE_2]);

@@ -12,9 +12,9 @@ namespace {
 void place_viewer(float t) {
   tunnel_origin.x = 0;
   tunnel_origin.y = 0;
-  tunnel_origin.z = static_cast<float>(1200 * wide_sin(0.5 * t) + 1600 * t);
-  tunnel_angles.x = static_cast<float>((wide_sin(0.8 * t + PI) + 1) * 35);
-  tunnel_angles.y = static_cast<float>((wide_sin(-0.7 * t) + 1) * 20 + 10 * wide_cos(0.6 * t));
+  tunnel_origin.z = static_cast<float>(1200 * math_sin(0.5 * t) + 1600 * t);
+  tunnel_angles.x = static_cast<float>((math_sin(0.8 * t + PI) + 1) * 35);
+  tunnel_angles.y = static_cast<float>((math_sin(-0.7 * t) + 1) * 20 + 10 * math_cos(0.6 * t));
   tunnel_angles.z = 25 * t;
 }
 
