@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "tools/assets/asset_media.h"
 #include "tools/assets/asset_music_voice.h"
 
