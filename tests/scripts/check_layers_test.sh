@@ -39,7 +39,7 @@ core/clock.h|#include "platform/demo_clock.h"
 image/video.cpp|#include "platform/message_box.h"
 platform/present.h|#include "image/gtex.h"
 script/scene.cpp|#include "driver/startup.h"
-driver/loop.cpp|#include "tools/render/render_show.h"
+driver/loop.cpp|#include "tools/render/render_video.h"
 image/box.cpp|#include <SDL.h>
 CASES
 exit "$status"

@@ -15,11 +15,11 @@ extern "C" {
 #include <string>
 
 #include "driver/demo_main.h"
+#include "driver/render_show.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "tools/render/render_bench.h"
 #include "tools/render/render_sheet.h"
-#include "tools/render/render_show.h"
 #include "tools/render/render_video.h"
 
 namespace {
