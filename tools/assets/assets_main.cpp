@@ -9,9 +9,9 @@
 
 #include "driver/manifest.h"
 #include "driver/startup.h"
-#include "tools/assets/asset_kit.h"
-#include "tools/assets/asset_media.h"
-#include "tools/assets/asset_text.h"
+#include "tools/assets/media/asset_media.h"
+#include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

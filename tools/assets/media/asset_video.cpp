@@ -10,8 +10,8 @@ extern "C" {
 #include <vector>
 
 #include "image/video_file.h"
-#include "tools/assets/asset_media.h"
-#include "tools/assets/asset_video_forest.h"
+#include "tools/assets/media/asset_media.h"
+#include "tools/assets/media/asset_video_forest.h"
 
 namespace {
 

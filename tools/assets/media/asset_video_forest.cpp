@@ -1,13 +1,13 @@
 // The forest clip's pictures: layers of trees drifting past at different speeds (the camera pans
 // slowly to the right), swaying in the wind, with sun shafts, dappled light and dust in the air.
-#include "tools/assets/asset_video_forest.h"
+#include "tools/assets/media/asset_video_forest.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "core/rand15.h"
-#include "tools/assets/asset_paint.h"
+#include "tools/assets/paint/asset_paint.h"
 
 namespace {
 
