@@ -9,19 +9,14 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "tools/assets/asset_media.h"
-#include "tools/assets/asset_video_forest.h"
+#include "image/video_file.h"
+#include "tools/assets/media/asset_media.h"
+#include "tools/assets/media/asset_video_forest.h"
 
 namespace {
 
 // JPEG quantiser scale of every frame: 3 keeps leaves and light shafts crisp at ~10 KB a frame.
 constexpr int CLIP_QUALITY = 3;
-
-std::string av_error(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 // The FFmpeg objects of one clip, released together on every path out.
 struct ClipWriter {
