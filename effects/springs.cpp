@@ -5,15 +5,20 @@
 
 namespace {
 
+// GCC 12's vectorizer miscompiles two of these updates in a row on the same vector: it widens
+// the double sum of the first, not the float stored back, into the second, so the positions
+// skip a rounding (the browser build, compiled by clang, keeps it). Kept out of line, each
+// update reads the floats as written.
+
 // v += scale * d, formed in double and stored back as floats (the C rule for float += double).
-void add_scaled(Vec3& v, double scale, const Vec3& d) {
+[[gnu::noinline]] void add_scaled(Vec3& v, double scale, const Vec3& d) {
   v.x = static_cast<float>(v.x + scale * d.x);
   v.y = static_cast<float>(v.y + scale * d.y);
   v.z = static_cast<float>(v.z + scale * d.z);
 }
 
 // force += (fx, fy, fz), summed in double.
-void add_force(Particle& p, double fx, double fy, double fz) {
+[[gnu::noinline]] void add_force(Particle& p, double fx, double fy, double fz) {
   p.force.x = static_cast<float>(p.force.x + fx);
   p.force.y = static_cast<float>(p.force.y + fy);
   p.force.z = static_cast<float>(p.force.z + fz);

@@ -137,6 +137,24 @@ TEST_F(TwoParticles, DegenerateSpringsLeaveTheStateFinite) {
   }
 }
 
+// The two half steps of the first stage each store a float: a particle of the strands at
+// 200 s, where the double sums kept unrounded between them (as GCC 12's vectorizer once
+// compiled it) end one ulp lower, 0x1.0b2418p-5, and the simulation drifts from the browser's.
+TEST(ParticleSystems, EveryUpdateRoundsToFloat) {
+  auto system = std::make_unique<ParticleSystem>();
+  system_create_particles(*system, 1);
+  GravityForce gravity;
+  gravity.strength = 0x1.6bd0b8p+0;
+  gravity.direction = {0, -1, 0};
+  system_add_force(*system, &gravity);
+  Particle& p = *system->particles[0];
+  p.position = {0.5f, 0x1.6f4652p-3f, 0.5f};
+  p.velocity = {0, -0x1.f75114p-7f, 0};
+  system_step(*system, static_cast<double>(0.2f), 2);
+  EXPECT_EQ(p.position.y, 0x1.0b241ap-5f);
+  EXPECT_EQ(p.velocity.y, -0x1.2aeaa4p-1f);
+}
+
 TEST(ParticleSystems, CreationHoldsCountsToTheCapacity) {
   auto system = std::make_unique<ParticleSystem>();
   system_create_particles(*system, 3);

@@ -43,7 +43,7 @@ constexpr Golden GOLDEN[] = {
     {17, 1820, 0x6F5AC186},  // 182.0 s: the rotozoom with its two strips
     {18, 1890, 0x559F19FE},  // 189.0 s: the energy layer rising over the rotozoom
     {18, 1930, 0xC5757DF5},  // 193.0 s: the energy layer added to itself
-    {19, 2100, 0x3115C7A1},  // 210.0 s: the strands under the last caption
+    {19, 2100, 0x7266E58C},  // 210.0 s: the strands under the last caption
     {20, 2250, 0x02073CED},  // 225.0 s: the picture with its rays
     {21, 2310, 0x462ED426},  // 231.0 s: the dissolve to the closing picture
     {21, 2429, 0x7CD42CA3},  // 242.9 s: the closing picture, the last frame of the show
