@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cpu_features.h"
 #include "image/gtex_copy.h"
 
 namespace {
@@ -28,10 +29,12 @@ const BlendKernels& blend_kernels() {
   static const BlendKernels kernels = [] {
     BlendKernels k{gtex_crossfade_sse2, gtex_alpha_fade_sse2, gtex_fade_negative_sse2,
                    gtex_average_sse2};
+#ifdef TOLVEK_X86
     if (__builtin_cpu_supports("avx2")) {
       k.crossfade = gtex_crossfade_avx2;
       k.alpha_fade = gtex_alpha_fade_avx2;
     }
+#endif
     return k;
   }();
   return kernels;

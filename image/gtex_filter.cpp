@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cpu_features.h"
 #include "image/gtex_copy.h"
 
 LensOffset lens_table[LENS_SIZE * LENS_SIZE];
@@ -171,7 +172,7 @@ void gtex_blur_h_sse2(Image dst, Image src, int radius) {
 void gtex_blur_h(Image dst, Image src, int radius) {
   // Chosen once: SSE2 wherever the processor has it (every x86-64 does). In place the sums
   // take back blurred pixels and can outgrow a channel, which only the scalar sums reproduce.
-  static const auto blur = __builtin_cpu_supports("sse2") ? gtex_blur_h_sse2 : gtex_blur_h_scalar;
+  static const auto blur = cpu_has_sse2() ? gtex_blur_h_sse2 : gtex_blur_h_scalar;
   if (dst.pixels == src.pixels) {
     gtex_blur_h_scalar(dst, src, radius);
   } else {
@@ -242,7 +243,7 @@ void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 
 void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
   // Chosen once: SSE2 wherever the processor has it (every x86-64 does).
   static const auto pass =
-      __builtin_cpu_supports("sse2") ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
+      cpu_has_sse2() ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
   pass(img, x0, y0, x1, y1, scale);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/cpu_features.h"
+
 namespace {
 
 // Two bytes per word in 16-bit lanes (0x00FF00FF), so a lane's carry or borrow shows in its
@@ -42,7 +44,7 @@ struct SaturateKernels {
 
 // Chosen on first use: the SSE2 pair wherever the processor has it (every x86-64 does).
 const SaturateKernels& saturate_kernels() {
-  static const SaturateKernels kernels = __builtin_cpu_supports("sse2")
+  static const SaturateKernels kernels = cpu_has_sse2()
                                              ? SaturateKernels{gtex_add_sse2, gtex_sub_sse2}
                                              : SaturateKernels{gtex_add_scalar, gtex_sub_scalar};
   return kernels;

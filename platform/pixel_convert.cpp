@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/cpu_features.h"
+
 namespace {
 
 // One row of the selection table: a surface format and the converter that writes it.
@@ -16,11 +18,20 @@ struct ConverterFormat {
   PixelConverter ssse3 = nullptr;  // a faster version for processors with SSSE3
 };
 
+// The SSSE3 converters are compiled only for x86.
+#ifdef TOLVEK_X86
+constexpr PixelConverter PACK24_SSSE3 = convert_pack24_ssse3;
+constexpr PixelConverter PACK24_SWAPPED_SSSE3 = convert_pack24_swapped_ssse3;
+#else
+constexpr PixelConverter PACK24_SSSE3 = nullptr;
+constexpr PixelConverter PACK24_SWAPPED_SSSE3 = nullptr;
+#endif
+
 constexpr ConverterFormat converter_formats[] = {
     {32, 0xFF0000, 0x00FF00, 0x0000FF, convert_copy32},
     {32, 0x0000FF, 0x00FF00, 0xFF0000, convert_swap32_sse2},
-    {24, 0xFF0000, 0x00FF00, 0x0000FF, convert_pack24_sse2, convert_pack24_ssse3},
-    {24, 0x0000FF, 0x00FF00, 0xFF0000, convert_pack24_swapped_sse2, convert_pack24_swapped_ssse3},
+    {24, 0xFF0000, 0x00FF00, 0x0000FF, convert_pack24_sse2, PACK24_SSSE3},
+    {24, 0x0000FF, 0x00FF00, 0xFF0000, convert_pack24_swapped_sse2, PACK24_SWAPPED_SSSE3},
     {16, 0xF800, 0x07E0, 0x001F, convert_565_sse2},
     {16, 0x001F, 0x07E0, 0xF800, convert_565_swapped_sse2},
     {16, 0x7C00, 0x03E0, 0x001F, convert_555_sse2},
@@ -45,7 +56,9 @@ PixelConverter select_pixel_converter(int bits, uint32_t red_mask, uint32_t gree
   for (const ConverterFormat& format : converter_formats) {
     if (format.bits == bits && format.red_mask == red_mask && format.green_mask == green_mask &&
         format.blue_mask == blue_mask) {
+#ifdef TOLVEK_X86
       if (format.ssse3 != nullptr && __builtin_cpu_supports("ssse3")) return format.ssse3;
+#endif
       return format.converter;
     }
   }
