@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/demo_main.h"
 #include "image/video.h"
@@ -45,10 +46,16 @@ void restore_stdout(int saved) {
 void render_start(const std::string& root, uint32_t seed, bool verbose) {
   memory_display_reset();
   scripted_window_reset();
-  const int saved = verbose ? -1 : silence_stdout();
   // The memory display always opens, so start-up either succeeds or ends the process.
-  show_start(windowed::display_layer, root, seed);
+  render_start_on(windowed::display_layer, root, seed, verbose);
+}
+
+void render_start_on(const DisplayLayer& layer, const std::string& root, uint32_t seed,
+                     bool verbose) {
+  const int saved = verbose ? -1 : silence_stdout();
+  const bool opened = show_start(layer, root, seed);
   if (!verbose) restore_stdout(saved);
+  if (!opened) std::exit(1);
   video_install_tick_reader(read_clip_ticks);
   clock_start();
   clock_time = 0;
@@ -82,3 +89,28 @@ void render_history(const FrameRange& range) {
   const int count = history_frame_count(range);
   for (int k = 0; k < count; ++k) render_frame(k / double(range.fps));
 }
+
+std::string series_problem(const std::vector<double>& times, int fps) {
+  for (size_t i = 0; i + 1 < times.size(); ++i) {
+    if (times[i + 1] <= times[i]) return "the times must ascend";
+    if (std::round(times[i] * fps) / fps != times[i]) {
+      return "every time before the last must be a whole number of steps 1/fps";
+    }
+  }
+  return {};
+}
+
+int series_step(FrameSeries& series) {
+  const double wanted = series.times[series.next_time];
+  const double step = series.next_step / double(series.fps);
+  if (step < wanted) {
+    render_frame(step);
+    ++series.next_step;
+    return -1;
+  }
+  render_frame(wanted);
+  if (step == wanted) ++series.next_step;
+  return static_cast<int>(series.next_time++);
+}
+
+bool series_done(const FrameSeries& series) { return series.next_time == series.times.size(); }

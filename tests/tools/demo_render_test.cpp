@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -67,6 +69,39 @@ TEST_F(DemoRender, FrameAtATimeEqualsThatFrameOfARange) {
   EXPECT_FALSE(at == pixels_of(path("range/frame_000001.png")));
 }
 
+// Several times in one run give the frames each run for one time alone gives, numbered in
+// order, when every time before the last is a whole number of frames.
+TEST_F(DemoRender, SeveralTimesInOneRunEqualEachTimeAlone) {
+  ASSERT_EQ(render("--fps 10 --at 34.7 -o " + path("a.png")).code, 0);
+  ASSERT_EQ(render("--fps 10 --at 34.95 -o " + path("b.png")).code, 0);
+  const program_run::Run run = render("--fps 10 --at 34.7,34.95 -o " + path("both"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(pixels_of(path("a.png")) == pixels_of(path("both/frame_000000.png")));
+  EXPECT_TRUE(pixels_of(path("b.png")) == pixels_of(path("both/frame_000001.png")));
+  EXPECT_FALSE(fs::exists(path("both/frame_000002.png")));
+}
+
+// FFmpeg's plain C decoders (the browser build's) change only the clip's pixels, and those by
+// rounding: at most 2 per channel at 70 s, nothing at 34.9 s, where no clip is drawn.
+TEST_F(DemoRender, PlainDecodersMoveOnlyTheClipByRounding) {
+  for (const char* at : {"34.9", "70"}) {
+    const std::string t = at;
+    ASSERT_EQ(render("--fps 10 --at " + t + " -o " + path("simd.png")).code, 0);
+    ASSERT_EQ(render("--plain-decoders --fps 10 --at " + t + " -o " + path("plain.png")).code, 0);
+    const std::vector<uint32_t> simd = pixels_of(path("simd.png"));
+    const std::vector<uint32_t> plain = pixels_of(path("plain.png"));
+    ASSERT_EQ(simd.size(), plain.size());
+    int largest = 0;
+    for (size_t i = 0; i < simd.size(); ++i) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int a = simd[i] >> shift & 0xFF, b = plain[i] >> shift & 0xFF;
+        largest = std::max(largest, std::abs(a - b));
+      }
+    }
+    EXPECT_LE(largest, t == "70" ? 2 : 0) << at;
+  }
+}
+
 // Start-up traces only on request, in the order of the start-up: the springs, the strands'
 // positions (six lines and two line breaks each), the seven balls, then each picture's load.
 TEST_F(DemoRender, StartupTracesOnlyWhenVerboseAndInStartupOrder) {
@@ -124,6 +159,10 @@ TEST_F(DemoRender, BadArgumentsEndWithOneLineAndStatusOne) {
       {"--at 1x -o " + path("f.png"), "--at: '1x' is not a number of seconds"},
       {"--at nan -o " + path("f.png"), "--at: 'nan' is not a number of seconds"},
       {"--at 5", "--at needs -o FILE.png"},
+      {"--at 5,6", "--at needs -o DIR"},
+      {"--at 6,5 -o " + path("d"), "--at: the times must ascend"},
+      {"--fps 10 --at 5.05,6 -o " + path("d"), "--at: every time before the last must be"},
+      {"--at 5,, -o " + path("d"), "--at: '' is not a number of seconds"},
       {"--at", "--at needs a value"},
       {"--at 5 -o " + path("f.jpg"), "the picture must be a .png file"},
       {"--at 5 -o " + path("missing/f.png"), "missing/f.png: cannot write: "},

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/log.h>
 }
 
@@ -12,7 +13,9 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/demo_main.h"
 #include "driver/render_show.h"
@@ -31,6 +34,8 @@ Runs the show on a fixed-step clock, from the folder that holds data/, and draws
 modes:
   --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
                           after every earlier frame k/fps was played
+  --at T1,T2,... -o DIR   several such frames from one run, as DIR/frame_000000.png, ...;
+                          each time before the last must be a whole number of frames 1/fps
   --from A --to B -o DIR  the frames at A + k/fps below B as DIR/frame_000000.png, ...
   [--from A --to B] -o FILE.mp4|FILE.mkv
                           a video of the range (default: the whole show) with the music
@@ -45,6 +50,8 @@ options:
   --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
   --seed N                seed of the random generator (default: 1)
   --scale K               video only: each pixel becomes a K x K block, K = 1 to 4 (default: 1)
+  --plain-decoders        decode the clip with FFmpeg's plain C code instead of its SIMD
+                          versions, as the browser build does (scripts/web.sh check)
   --verbose               print the start-up traces
   --help                  this text
 )";
@@ -53,11 +60,11 @@ struct Arguments {
   std::string data = DATA_ROOT;
   std::string output;  // -o
   std::string sheet;
-  double at = -1;
+  std::vector<double> at;
   double from = 0;
   double to = SHOW_LENGTH;
   bool has_at = false, has_from = false, has_to = false, has_sheet = false;
-  bool bench = false, csv = false, verbose = false;
+  bool bench = false, csv = false, verbose = false, plain_decoders = false;
   int fps = RENDER_DEFAULT_FPS;
   int scale = 0;  // 0: not given
   uint32_t seed = RENDER_DEFAULT_SEED;
@@ -101,7 +108,9 @@ Arguments parse(int argc, char** argv) {
       std::fputs(USAGE, stdout);
       std::exit(0);
     } else if (option == "--at") {
-      args.at = parse_seconds("--at", value());
+      std::istringstream times(value());
+      std::string time;
+      while (std::getline(times, time, ',')) args.at.push_back(parse_seconds("--at", time.c_str()));
       args.has_at = true;
     } else if (option == "--from") {
       args.from = parse_seconds("--from", value());
@@ -128,6 +137,8 @@ Arguments parse(int argc, char** argv) {
       args.seed = static_cast<uint32_t>(parse_integer("--seed", value(), 0, UINT32_MAX));
     } else if (option == "--verbose") {
       args.verbose = true;
+    } else if (option == "--plain-decoders") {
+      args.plain_decoders = true;
     } else {
       fail("unknown argument '" + option + "' (demo_render --help lists them)");
     }
@@ -152,8 +163,14 @@ void check(const Arguments& args) {
   if (modes != 1) fail("choose one of --at, --from/--to with -o, --sheet, --bench (see --help)");
   if (args.has_at) {
     if (args.has_from || args.has_to) fail("--at takes no --from or --to");
-    if (args.at < 0 || args.at >= SHOW_LENGTH) fail("--at: the time must lie in [0, 243)");
-    if (args.output.empty()) fail("--at needs -o FILE.png");
+    if (args.at.empty()) fail("--at needs a time");
+    for (const double t : args.at) {
+      if (t < 0 || t >= SHOW_LENGTH) fail("--at: the time must lie in [0, 243)");
+    }
+    const std::string problem = series_problem(args.at, args.fps);
+    if (!problem.empty()) fail("--at: " + problem);
+    if (args.output.empty())
+      fail(args.at.size() == 1 ? "--at needs -o FILE.png" : "--at needs -o DIR");
   } else {
     if (args.from < 0 || args.from >= SHOW_LENGTH) fail("--from: the time must lie in [0, 243)");
     if (args.to <= args.from || args.to > SHOW_LENGTH) {
@@ -208,6 +225,13 @@ void prepare_frame_folder(const std::string& path) {
   if (access(path.c_str(), W_OK) != 0) fail(path + ": cannot write: " + std::strerror(errno));
 }
 
+// Frame j of a folder of numbered frames.
+std::string frame_path(const std::string& folder, int j) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame_%06d.png", j);
+  return folder + name;
+}
+
 void save(const std::string& path) {
   const std::string problem = gtex_save_png(path.c_str(), back_image);
   if (!problem.empty()) fail(problem);
@@ -244,10 +268,13 @@ int main(int argc, char** argv) {
   const Arguments args = parse(argc, argv);
   check(args);
   const bool video = writes_video(args);
-  if (args.has_at || args.has_sheet) check_picture_path(args.has_at ? args.output : args.sheet);
+  const bool one_picture = args.has_sheet || args.at.size() == 1;
+  if (one_picture) check_picture_path(args.has_sheet ? args.sheet : args.output);
   if (video) check_video_path(args.output, video_format_of(args.output));
-  if (!video && !args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
+  if (!video && !one_picture && !args.output.empty()) prepare_frame_folder(args.output);
 
+  // The SIMD versions round a few of the clip's pixels differently from the C code.
+  if (args.plain_decoders) av_force_cpu_flags(0);
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {
     const std::string problem = render_sheet(args.sheet, args.fps);
@@ -255,9 +282,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (video) return capture(args);
-  FrameRange range{args.from, args.to, args.fps};
-  // The one frame at T: the range [T, T + 1/fps).
-  if (args.has_at) range = FrameRange{args.at, args.at + 1.0 / args.fps, args.fps};
+  if (args.has_at) {
+    FrameSeries series{args.at, args.fps};
+    while (!series_done(series)) {
+      const int j = series_step(series);
+      if (j >= 0) save(one_picture ? args.output : frame_path(args.output, j));
+    }
+    return 0;
+  }
+  const FrameRange range{args.from, args.to, args.fps};
   if (args.bench) {
     render_bench(range, args.csv);
     return 0;
@@ -266,13 +299,7 @@ int main(int argc, char** argv) {
   const int count = range_frame_count(range);
   for (int j = 0; j < count; ++j) {
     render_frame(range_time(range, j));
-    if (args.has_at) {
-      save(args.output);
-    } else {
-      char name[32];
-      std::snprintf(name, sizeof name, "/frame_%06d.png", j);
-      save(args.output + name);
-    }
+    save(frame_path(args.output, j));
   }
   return 0;
 }
