@@ -1,6 +1,9 @@
 #include "image/gtex_filter.h"
 
 #include <emmintrin.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,17 @@ constexpr uint32_t LANES = 0x00FF00FF;  // two 8-bit channels, each in its own 1
 
 // Channel c (shift 16 red, 8 green, 0 blue) of a 0xAARRGGBB pixel.
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
+
+// (int) of four floats that lie in the int range. emscripten's _mm_cvttps_epi32 tests every
+// lane in scalar code for x86's answer to values out of range; WebAssembly's saturating
+// truncation gives the same results for these in one instruction.
+__m128i truncate_in_range(__m128 v) {
+#ifdef __wasm_simd128__
+  return wasm_i32x4_trunc_sat_f32x4(v);
+#else
+  return _mm_cvttps_epi32(v);
+#endif
+}
 
 // A pixel's four channels (blue, green, red, alpha) in 32-bit lanes, for the blur's sums.
 __m128i widen_pixel(uint32_t pixel) {
@@ -161,7 +175,7 @@ void gtex_blur_h_sse2(Image dst, Image src, int radius) {
     for (int x = 0; x < width; ++x) {
       if (x > radius) sums = _mm_sub_epi32(sums, widen_pixel(in[x - radius - 1]));
       if (x + radius < width) sums = _mm_add_epi32(sums, widen_pixel(in[x + radius]));
-      const __m128i mean = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), scale));
+      const __m128i mean = truncate_in_range(_mm_mul_ps(_mm_cvtepi32_ps(sums), scale));
       const __m128i words = _mm_packs_epi32(mean, mean);
       out[x] =
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFF;
@@ -242,8 +256,7 @@ void gtex_zoom_quadrant_sse2(Image img, int x0, int y0, int x1, int y1, fixed16 
 
 void gtex_zoom_quadrant(Image img, int x0, int y0, int x1, int y1, fixed16 scale) {
   // Chosen once: SSE2 wherever the processor has it (every x86-64 does).
-  static const auto pass =
-      cpu_has_sse2() ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
+  static const auto pass = cpu_has_sse2() ? gtex_zoom_quadrant_sse2 : gtex_zoom_quadrant_scalar;
   pass(img, x0, y0, x1, y1, scale);
 }
 

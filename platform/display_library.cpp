@@ -3,7 +3,11 @@
 #include <cstdio>
 
 namespace {
+#ifdef __EMSCRIPTEN__
+const DisplayLibrary* installed_library = &display_library_web;
+#else
 const DisplayLibrary* installed_library = &display_library_sdl;
+#endif
 char failure_reason[256] = "";
 }  // namespace
 

@@ -2,9 +2,10 @@
 //
 // One display object per process, with a few surfaces named by small ids: a flipping chain
 // (primary plus back buffers), a plain primary surface, off-screen surfaces. Every operation
-// returns DISPLAY_OK or a negative result on failure. Two backends offer these operations: the
-// SDL one (a renderer on the window with a streaming texture in the screen's own pixel format)
-// and the memory one (buffers in memory, configured and inspected by tests and tools).
+// returns DISPLAY_OK or a negative result on failure. Three backends offer these operations:
+// the SDL one (a renderer on the window with a streaming texture in the screen's own pixel
+// format), the memory one (buffers in memory, configured and inspected by tests and tools) and,
+// in the browser build, the web one (the page's canvas).
 #pragma once
 
 #include <cstdint>
@@ -105,13 +106,15 @@ struct DisplayLibrary {
 
 extern const DisplayLibrary display_library_sdl;
 extern const DisplayLibrary display_library_memory;
+extern const DisplayLibrary display_library_web;
 
 // Why the display could not be opened, for a line after "Error initializing display!"; empty
 // when no backend gave a reason. Backends record the reason of their latest failed operation.
 const char* display_failure();
 void display_failure_set(const char* reason);
 
-// The library the display layers load: the SDL one unless another was installed.
+// The library the display layers load: the SDL one (the web one in the browser build) unless
+// another was installed.
 const DisplayLibrary& display_library_load();
 
 // Makes display_library_load hand out `library` (tests and offline tools use the memory one).

@@ -6,7 +6,11 @@
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+const WindowSystem* installed_system = &window_system_web;
+#else
 const WindowSystem* installed_system = &window_system_sdl;
+#endif
 
 ScriptedWindow scripted;
 

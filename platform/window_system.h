@@ -2,7 +2,7 @@
 //
 // Events of the real window system are translated into a small set of messages with the
 // classic codes, so that both window procedures are plain functions of (message, wparam) and
-// can be driven by a scripted source in tests. Two backends: SDL and scripted.
+// can be driven by a scripted source in tests. Backends: SDL, scripted, and the browser page.
 #pragma once
 
 #include <cstdint>
@@ -81,8 +81,10 @@ struct WindowSystem {
 
 extern const WindowSystem window_system_sdl;
 extern const WindowSystem window_system_scripted;
+extern const WindowSystem window_system_web;
 
-// The window system in use: the SDL one unless another was installed.
+// The window system in use: the SDL one (the page in the browser build) unless another was
+// installed.
 const WindowSystem& window_system();
 void window_system_install(const WindowSystem& system);
 

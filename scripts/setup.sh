@@ -19,10 +19,13 @@ tolvek_packages=(
   clang                                   # the fuzz targets (libFuzzer)
 )
 
+# Installs the packages named (default: tolvek_packages) that are missing.
 tolvek_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${tolvek_packages[@]}")
   local missing=()
   local package
-  for package in "${tolvek_packages[@]}"; do
+  for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
@@ -43,9 +46,12 @@ tolvek_install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds the targets named (default: all).
 tolvek_build() {
   if [ ! -f "$TOLVEK_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TOLVEK_ROOT" -B "$TOLVEK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$TOLVEK_BUILD" --parallel "$(nproc)"
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --build "$TOLVEK_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }

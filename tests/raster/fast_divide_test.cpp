@@ -29,3 +29,17 @@ TEST(FastDivide, MatchesTruncatingDivision) {
     }
   }
 }
+
+// The browser build's high word from two 32-bit halves equals the 128-bit product's for every
+// table entry, on the numerators' extremes and random ones.
+TEST(FastDivide, HalvesGiveTheHighWordOfTheFullProduct) {
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<uint32_t> any;
+  for (int32_t d = 2; d <= FAST_DIVISOR_LIMIT; ++d) {
+    const uint64_t c = FAST_DIVIDE_RECIPROCALS[d];
+    for (uint32_t m : {0u, 1u, 0x80000000u, 0xFFFFFFFFu, any(random), any(random), any(random)}) {
+      const auto full = static_cast<uint32_t>((static_cast<unsigned __int128>(c) * m) >> 64);
+      ASSERT_EQ(multiply_high_halves(c, m), full) << d << " * " << m;
+    }
+  }
+}
