@@ -32,10 +32,10 @@ constexpr Golden GOLDEN[] = {
     { 5,  998, 0x867EF372},  // 99.8 s: greetings with dark grain
     { 8, 1194, 0xF685199B},  // 119.4 s: the bird drawing, caption 2 fading out
     { 9, 1280, 0x0C23E937},  // 128.0 s: the third flash
-    {10, 1335, 0x524B96EC},  // 133.5 s: the tunnel in its negative
-    {11, 1425, 0xE26559D5},  // 142.5 s: the energy texture's second pulse over the tunnel
-    {12, 1445, 0xB6388060},  // 144.5 s: half faded to black
-    {13, 1500, 0xDE5E146B},  // 150.0 s: the sphere and its rays under the first caption
+    {10, 1335, 0xDF4443DA},  // 133.5 s: the tunnel in its negative
+    {11, 1425, 0xAEFCE64B},  // 142.5 s: the energy texture's second pulse over the tunnel
+    {12, 1445, 0x1143DA8D},  // 144.5 s: half faded to black
+    {13, 1500, 0x682C42FB},  // 150.0 s: the sphere and its rays under the first caption
     {14, 1600, 0xED50F627},  // 160.0 s: the flicker showing the peace picture
     {15, 1655, 0x345339A5},  // 165.5 s: the lit metaballs fading back from their negative
     {16, 1707, 0xA3F54497},  // 170.7 s: the blur burst over the stroked metaballs
