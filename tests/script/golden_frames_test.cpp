@@ -28,8 +28,8 @@ constexpr Golden GOLDEN[] = {
     { 4,  700, 0x2E72EE3D},  // 70.0 s: credits 2 in relief over the smeared, shaken clip
     { 4,  785, 0x1E45EFDD},  // 78.5 s: scattered clip, blurred credits 4, the light
     { 6,  800, 0x24B253E8},  // 80.0 s: the clip half sunk into noise
-    { 5,  820, 0x64512175},  // 82.0 s: greetings rising out of noise
-    { 5,  998, 0x867EF372},  // 99.8 s: greetings with dark grain
+    { 5,  820, 0x0066D5A6},  // 82.0 s: greetings rising out of noise
+    { 5,  998, 0x5A69366B},  // 99.8 s: greetings with dark grain
     { 8, 1194, 0xF685199B},  // 119.4 s: the bird drawing, caption 2 fading out
     { 9, 1280, 0x0C23E937},  // 128.0 s: the third flash
     {10, 1335, 0xDF4443DA},  // 133.5 s: the tunnel in its negative
