@@ -111,25 +111,27 @@ Canvas paint_flash(int k) {
   return c;
 }
 
-// Captions of the light-ball scene: pale gold with a soft glow, high on the frame above the
-// sphere's path.
+// Captions of the light-ball scene: pale gold with a soft glow, at the top of the frame, above
+// most of the sphere's path (its top comes within 20 rows of the edge).
 constexpr const char* LIGHTBALL[2] = {"the light we carry", "grows when we give it away"};
 
 Canvas paint_lightball(int k) {
   Canvas c = canvas_make(W, H, hex(0x000000, 0.0f));
-  paint_text_centred(c, LIGHTBALL[k], FontWeight::Bold, 24, 256, 22, hex(0xFFE9B8),
+  paint_text_centred(c, LIGHTBALL[k], FontWeight::Bold, 24, 256, 6, hex(0xFFE9B8),
                      hex(0x2A1030, 0.75f), 5, 2);
   return c;
 }
 
-// Captions over the desk page: blue ink, in the empty lower part of the sheet.
+// Captions over the desk page: blue ink, low on the sheet. The morphing drawing reaches
+// everywhere on the page, so each caption sits on a halo of paper that keeps the lines out of
+// its letters.
 constexpr const char* ALIEN[4] = {"we drew you a map", "of where we have been", "it has no end",
                                   "it only loops"};
 
 Canvas paint_alien(int k) {
   Canvas c = canvas_make(W, H, hex(0x000000, 0.0f));
-  paint_text_centred(c, ALIEN[k], FontWeight::Regular, 22, 238, 214, hex(0x1F2F7A),
-                     hex(0x000000, 0.0f), 0, 1);
+  paint_text_centred(c, ALIEN[k], FontWeight::Bold, 22, 238, 214, hex(0x1F2F7A),
+                     hex(0xF3EFE4, 0.95f), 4, 1);
   return c;
 }
 
