@@ -25,11 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../shell_checks.sh"
 
 # Runs a program from a folder without data/, with a home and XDG folders of the test's own;
 # the caller adds or overrides variables. Output in $work/out and $work/err, status in $status.
