@@ -22,7 +22,7 @@
 #include "platform/window_icon.h"
 #include "raster/viewport.h"
 #include "tests/tools/program_run.h"
-#include "tools/assets/asset_icons.h"
+#include "tools/assets/pictures/asset_icons.h"
 
 namespace fs = std::filesystem;
 

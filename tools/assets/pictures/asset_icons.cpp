@@ -1,9 +1,9 @@
-#include "tools/assets/asset_icons.h"
+#include "tools/assets/pictures/asset_icons.h"
 
 #include <vector>
 
 #include "platform/window_icon.h"
-#include "tools/assets/asset_png.h"
+#include "tools/assets/paint/asset_png.h"
 
 namespace {
 
