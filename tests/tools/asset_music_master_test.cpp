@@ -1,13 +1,13 @@
 // The soundtrack's loudness meter, true-peak meter and limiter, on signals whose figures are
 // known: BS.1770 reads a 997 Hz sine in both channels at its peak level in dBFS.
-#include "tools/assets/asset_music_master.h"
+#include "tools/assets/media/asset_music_master.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "tools/assets/asset_music_voice.h"
+#include "tools/assets/media/asset_music_voice.h"
 
 namespace {
 

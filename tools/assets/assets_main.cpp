@@ -2,20 +2,25 @@
 //
 //   demo_assets [DIR]          write every file under DIR (default "data")
 //   demo_assets --check DIR    check DIR; errors and warnings on standard error, exit 1 on errors
+//   demo_assets --icons DIR    write the program's icon at the icon theme's sizes under DIR
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "driver/manifest.h"
-#include "tools/assets/asset_kit.h"
-#include "tools/assets/asset_media.h"
-#include "tools/assets/asset_text.h"
+#include "driver/startup.h"
+#include "tools/assets/media/asset_media.h"
+#include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_icons.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 
 int usage(const char* problem) {
-  std::fprintf(stderr, "demo_assets: %s\nusage: demo_assets [DIR] | demo_assets --check DIR\n",
+  std::fprintf(stderr,
+               "demo_assets: %s\nusage: demo_assets [DIR] | demo_assets --check DIR | "
+               "demo_assets --icons DIR\n",
                problem);
   return 1;
 }
@@ -38,16 +43,17 @@ struct Group {
 };
 
 std::string write_clip(const std::string& root) {
-  const std::string path = root + "/forest.avi";
+  const std::string path = root + "/" + VIDEO_CLIP;
   const std::string problem = write_forest_clip(path);
   return problem.empty() ? "" : path + ": " + problem;
 }
 
 std::string write_music(const std::string& root) {
-  const std::string path = root + "/music/final.mp3";
+  const std::string path = root + "/" + MUSIC_FILE;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   std::error_code error;
-  std::filesystem::create_directories(root + "/music", error);
-  if (error) return root + "/music: cannot create: " + error.message();
+  std::filesystem::create_directories(folder, error);
+  if (error) return folder + ": cannot create: " + error.message();
   const std::string problem = write_soundtrack(path);
   return problem.empty() ? "" : path + ": " + problem;
 }
@@ -82,9 +88,16 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage("--check needs one folder");
     return check(argv[2]);
   }
+  if (argc > 1 && std::strcmp(argv[1], "--icons") == 0) {
+    if (argc != 3) return usage("--icons needs one folder");
+    const std::string problem = write_icons(argv[2]);
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "demo_assets: %s\n", problem.c_str());
+    return 1;
+  }
   if (argc > 2) return usage("too many arguments");
   if (argc == 2 && argv[1][0] == '-') {
     return usage((std::string("unknown option ") + argv[1]).c_str());
   }
-  return make(argc == 2 ? argv[1] : "data");
+  return make(argc == 2 ? argv[1] : DATA_ROOT);
 }

@@ -14,18 +14,20 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "driver/data_search.h"
 #include "driver/demo_main.h"
+#include "driver/render_show.h"
+#include "driver/startup.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "tools/render/render_bench.h"
 #include "tools/render/render_sheet.h"
-#include "tools/render/render_show.h"
 #include "tools/render/render_video.h"
 
 namespace {
 
 constexpr const char* USAGE = R"(usage: demo_render MODE [OPTIONS]
-Runs the show on a fixed-step clock, from the folder that holds data/, and draws its frames.
+Runs the show on a fixed-step clock and draws its frames.
 
 modes:
   --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
@@ -41,7 +43,9 @@ modes:
   --bench [--csv]         frame times per block over the whole show, or --from/--to
 
 options:
-  --data DIR              the data tree (default: data)
+  --data DIR              the data tree (default: the first complete one of ./data,
+                          $XDG_DATA_HOME/tolvek/data, each of $XDG_DATA_DIRS plus
+                          tolvek/data, and share/tolvek/data of the install prefix)
   --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
   --seed N                seed of the random generator (default: 1)
   --scale K               video only: each pixel becomes a K x K block, K = 1 to 4 (default: 1)
@@ -50,7 +54,7 @@ options:
 )";
 
 struct Arguments {
-  std::string data = "data";
+  std::string data;    // empty: searched
   std::string output;  // -o
   std::string sheet;
   double at = -1;
@@ -227,7 +231,7 @@ int capture(const Arguments& args) {
   av_log_set_level(AV_LOG_QUIET);
   VideoSettings settings;
   settings.path = args.output;
-  settings.music = args.data + "/music/final.mp3";
+  settings.music = args.data + "/" + MUSIC_FILE;
   settings.format = video_format_of(args.output);
   settings.width = back_image.width;
   settings.height = back_image.height;
@@ -249,12 +253,17 @@ int capture(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Arguments args = parse(argc, argv);
+  Arguments args = parse(argc, argv);
   check(args);
   const bool video = writes_video(args);
   if (args.has_at || args.has_sheet) check_picture_path(args.has_at ? args.output : args.sheet);
   if (video) check_video_path(args.output, video_format_of(args.output));
   if (!video && !args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
+  if (args.data.empty()) {
+    const ShowPaths paths = show_paths("", data_environment());
+    if (!paths.error.empty()) fail(paths.error);
+    args.data = paths.data;
+  }
 
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "driver/demo_main.h"
+#include "driver/render_show.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "script/timeline.h"
-#include "tools/render/render_show.h"
 
 namespace {
 
