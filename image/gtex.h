@@ -20,6 +20,8 @@ struct Image {
 inline constexpr int FRAME_WIDTH = 512;
 inline constexpr int FRAME_HEIGHT = 288;
 inline constexpr int SCREEN_HEIGHT = 384;
+// The screen row the work area starts at, between two black bands.
+inline constexpr int LETTERBOX_ROW = (SCREEN_HEIGHT - FRAME_HEIGHT) / 2;
 
 // Allocates width x height pixels set to `fill`. Buffers live until the process ends;
 // an allocation failure ends the process with a message.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/hand_on.h"
 #include "image/gtex_png.h"
-#include "script/show_data.h"
 #include "script/timeline.h"
 #include "tools/render/render_show.h"
 
@@ -103,7 +103,7 @@ std::string render_sheet(const std::string& path, int fps) {
       if (frames[b] != k) continue;
       const int x = GAP + (b % COLUMNS) * CELL_WIDTH;
       const int y = GAP + (b / COLUMNS) * CELL_HEIGHT;
-      draw_thumbnail(sheet, x, y, back_image);
+      draw_thumbnail(sheet, x, y, shown_picture());
       char label[48];
       std::snprintf(label, sizeof label, "#%d  %.3f s", blocks[b].number, time);
       draw_label(sheet, x + 2, y + THUMB_HEIGHT + 3, label);
