@@ -6,6 +6,11 @@ FlashLimiter flash_limiter_create(int width, int height) {
   return {flash_tracker_create(width, height), gtex_create(width, height, 0)};
 }
 
+void flash_limiter_free(FlashLimiter& limiter) {
+  flash_tracker_free(limiter.tracker);
+  gtex_free(limiter.trial);
+}
+
 void flash_blend(Image out, Image last, Image next, int weight) {
   // Red and blue share a word, green has its own: with weights summing to 256 a lane peaks at
   // 255 * 256, below 65536.

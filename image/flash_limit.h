@@ -17,6 +17,7 @@ struct FlashLimiter {
 
 // Everything allocated once, for frames of width x height (multiples of FLASH_BLOCK).
 FlashLimiter flash_limiter_create(int width, int height);
+void flash_limiter_free(FlashLimiter& limiter);
 
 // `out` holds the frame handed on last (an image of the same size, possibly a view into a
 // larger one). Writes `next`, or its blend with that frame, into `out`, takes it as handed on

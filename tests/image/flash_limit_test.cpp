@@ -43,6 +43,7 @@ Limited limit_square_wave(int hertz, double seconds, double after) {
     result.most_transitions = std::max(result.most_transitions, counts.general.transitions);
   }
   flash_tracker_free(watcher);
+  flash_limiter_free(limiter);
   return result;
 }
 
