@@ -3,9 +3,6 @@
 #include <chrono>
 #include <ctime>
 
-DemoClock demo_clock;
-ClockCounters clock_counters;
-
 namespace {
 
 constexpr int64_t TICKS_PER_SECOND = 1000000000;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/hand_on.h"
+#include "driver/render_show.h"
 #include "script/timeline.h"
-#include "tools/render/render_show.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);

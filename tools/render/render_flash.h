@@ -2,7 +2,7 @@
 // measured against the WCAG 2.x flash thresholds.
 #pragma once
 
-#include "tools/render/render_show.h"
+#include "driver/render_show.h"
 
 // Plays the range (after its history, of which the last second is measured too) and prints
 // each stretch where at least a quarter of the picture made more than 3 flashes within one

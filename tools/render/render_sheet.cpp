@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "driver/hand_on.h"
+#include "driver/render_show.h"
 #include "image/gtex_png.h"
 #include "script/timeline.h"
-#include "tools/render/render_show.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/rand15.h"
-#include "tools/assets/asset_kit.h"
-#include "tools/assets/asset_text.h"
+#include "core/rand15.h"
+#include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

@@ -1,0 +1,4 @@
+#include "core/demo_clock.h"
+
+DemoClock demo_clock;
+ClockCounters clock_counters;
