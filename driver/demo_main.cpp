@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/error_report.h"
+#include "driver/hand_on.h"
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
 #include "image/video.h"
@@ -42,6 +43,9 @@ bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t see
     if (display_failure()[0] != '\0') std::fprintf(stderr, "tolvek: %s\n", display_failure());
     return false;
   }
+  // Shown at once, even when standard output is a pipe or a file.
+  std::printf("%s\n", FLASH_WARNING);
+  std::fflush(stdout);
   quit_setup({release_show_images, layer.close_display, timing_log});
   // Start-up failures end the process from inside the loaders; the screen is given back on
   // every way out (closing twice is harmless).
@@ -62,7 +66,7 @@ void run_frame_loop(const DisplayLayer& layer) {
     clock_update();
     scene_step();
     if (mark_requested == 1) record_time_mark(demo_clock.time, music_position());
-    gtex_copy_letterbox(screen_image, back_image);
+    hand_on_frame(demo_clock.time);
     layer.present_frame(screen_image.pixels);
   }
 }

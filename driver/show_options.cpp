@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/hand_on.h"
+
 ShowOptions show_options_parse(int argc, const char* const* argv) {
   ShowOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
       options.help = true;
+    } else if (option == "--calm") {
+      options.calm = true;
     } else if (option == "--data") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         options.error = "--data needs a folder";
@@ -26,12 +30,14 @@ ShowOptions show_options_parse(int argc, const char* const* argv) {
 }
 
 std::string show_usage(const std::string& program, const char* what) {
-  return "usage: " + program + " [--data DIR]\n" + what +
+  return "usage: " + program + " [--data DIR] [--calm]\n" + what +
          "\n"
          "\n"
          "  --data DIR  the data tree to play (default: the first complete one of ./data,\n"
          "              $XDG_DATA_HOME/tolvek/data, each of $XDG_DATA_DIRS plus\n"
          "              tolvek/data, and share/tolvek/data of the install prefix)\n"
+         "  --calm      limits flashing: a frame that would make more than 3 flashes within\n"
+         "              one second is blended towards the frame before it\n"
          "  --help      this text\n"
          "\n"
          "Escape or closing the window ends the show; Space or Up records a time mark;\n"
@@ -53,6 +59,7 @@ ShowPaths show_command_line(int argc, const char* const* argv, const char* what)
     std::fputs(show_usage(program, what).c_str(), stdout);
     std::exit(0);
   }
+  if (options.calm) calm_start();
   ShowPaths paths = show_paths(options.data, data_environment());
   if (!paths.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), paths.error.c_str());

@@ -1,4 +1,4 @@
-// The command line of the two show programs: --data DIR and --help, nothing else.
+// The command line of the two show programs: --data DIR, --calm and --help, nothing else.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 struct ShowOptions {
   std::string data;   // --data DIR; empty: search the usual places
+  bool calm = false;  // --calm: frames pass the flash limiter
   bool help = false;  // --help or -h
   std::string error;  // one line when the command line is wrong
 };
@@ -18,5 +19,6 @@ std::string show_usage(const std::string& program, const char* what);
 
 // What a program does with its command line before the show: prints the usage and ends with
 // code 0 for --help; ends with one line on standard error and code 1 for a wrong argument or
-// when no data tree is found; otherwise returns where the run reads and writes.
+// when no data tree is found; otherwise turns calm mode on for --calm and returns where the run
+// reads and writes.
 ShowPaths show_command_line(int argc, const char* const* argv, const char* what);

@@ -135,26 +135,30 @@ TEST_F(DataSearch, AnInstalledCopyIsABinFolderBesideItsData) {
   EXPECT_EQ(install_prefix_of((dir_ / "build/demo_windowed").string()), "");
 }
 
-TEST(ShowOptions, DataAndHelpAndNothingElse) {
+TEST(ShowOptions, DataCalmAndHelpAndNothingElse) {
   struct Case {
     std::vector<const char*> argv;
     std::string data;
+    bool calm;
     bool help;
     std::string error;
   } cases[] = {
-      {{"tolvek"}, "", false, ""},
-      {{"tolvek", "--data", "/srv/data"}, "/srv/data", false, ""},
-      {{"tolvek", "-h"}, "", true, ""},
-      {{"tolvek", "--data", "x", "--help"}, "x", true, ""},
-      {{"tolvek", "--data"}, "", false, "--data needs a folder"},
-      {{"tolvek", "--data", ""}, "", false, "--data needs a folder"},
-      {{"tolvek", "--zoom", "2"}, "", false, "unknown argument '--zoom'"},
-      {{"tolvek", "data"}, "", false, "unknown argument 'data'"},
+      {{"tolvek"}, "", false, false, ""},
+      {{"tolvek", "--data", "/srv/data"}, "/srv/data", false, false, ""},
+      {{"tolvek", "-h"}, "", false, true, ""},
+      {{"tolvek", "--data", "x", "--help"}, "x", false, true, ""},
+      {{"tolvek", "--calm", "--data", "x"}, "x", true, false, ""},
+      {{"tolvek", "--data"}, "", false, false, "--data needs a folder"},
+      {{"tolvek", "--data", ""}, "", false, false, "--data needs a folder"},
+      {{"tolvek", "--zoom", "2"}, "", false, false, "unknown argument '--zoom'"},
+      {{"tolvek", "data"}, "", false, false, "unknown argument 'data'"},
+      {{"tolvek", "-calm"}, "", false, false, "unknown argument '-calm'"},
   };
   for (const Case& c : cases) {
     const ShowOptions options = show_options_parse(int(c.argv.size()), c.argv.data());
     const std::string line = c.argv.size() > 1 ? c.argv[1] : "(none)";
     EXPECT_EQ(options.data, c.data) << line;
+    EXPECT_EQ(options.calm, c.calm) << line;
     EXPECT_EQ(options.help, c.help) << line;
     EXPECT_EQ(options.error, c.error) << line;
   }
@@ -170,7 +174,7 @@ TEST(ShowPrograms, FindTheirDataFromAnyFolder) {
 
   program_run::Run run = program_run::run((env + TOLVEK_DEMO_WINDOWED).c_str(), dir, "--help");
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.out.rfind("usage: demo_windowed [--data DIR]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("usage: demo_windowed [--data DIR] [--calm]\n", 0), 0u) << run.out;
 
   run = program_run::run((env + TOLVEK_DEMO_WINDOWED).c_str(), dir, "--fullscreen");
   EXPECT_EQ(run.code, 1);

@@ -88,7 +88,7 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.tolvek.tolve
 
 # --- The installed programs from another folder.
 run_elsewhere XDG_DATA_DIRS="$prefix/share" "$prefix/bin/tolvek" --help
-[ "$status" = 0 ] && [[ $(head -1 "$work/out") == "usage: tolvek [--data DIR]" ]] ||
+[ "$status" = 0 ] && [[ $(head -1 "$work/out") == "usage: tolvek [--data DIR] [--calm]" ]] ||
   fail "tolvek --help: $status $(cat "$work/out" "$work/err")"
 run_elsewhere XDG_DATA_DIRS="$prefix/share" "$prefix/bin/demo_render" --at 20 -o frame.png
 [ "$status" = 0 ] && [[ $(file -b "$work/elsewhere/frame.png") == "PNG image data, 512 x 288"* ]] ||

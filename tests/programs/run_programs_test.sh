@@ -73,11 +73,11 @@ stop_xvfb() {
   fi
 }
 
-# Starts a program in the working directory, as a new user would (no video driver named), and
-# waits for its window to be shown; sets window.
+# Starts a program in the working directory, as a new user would (no video driver named), with
+# the arguments after it, and waits for its window to be shown; sets window.
 start_program() {
   rm -f "$work/run/tvtimer.txt"
-  (cd "$work/run" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$1" \
+  (cd "$work/run" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$@" \
     >"$work/stdout" 2>"$work/stderr") &
   program_pid=$!
   window=""
@@ -90,6 +90,13 @@ start_program() {
     fail "$(basename "$1"): no window titled tolvek: $(cat "$work/stdout" "$work/stderr")"
     return 1
   fi
+  # The warning comes first, before the start-up traces.
+  for _ in $(seq 50); do
+    [ -s "$work/stdout" ] && break
+    sleep 0.1
+  done
+  [ "$(head -1 "$work/stdout")" = "This show contains flashing images; --calm limits them." ] ||
+    fail "$(basename "$1"): first line '$(head -1 "$work/stdout")', not the flashing warning"
 }
 
 # Waits (at most 10 s) for the program to end; sets status.
@@ -347,9 +354,10 @@ for depth in 24 16; do
     expect_geometry "fullscreen-$depth: ${keys[1]} again" "0 0 1280 1024"
     check_close "fullscreen-$depth"
   fi
-  if start_program "$fullscreen_program"; then
+  # The flash limiter keeps the pace.
+  if start_program "$fullscreen_program" --calm; then
     sleep 1
-    check_marks_and_escape "fullscreen-$depth-paced" 3 30
+    check_marks_and_escape "fullscreen-$depth-paced-calm" 3 30
   fi
 done
 stop_xvfb

@@ -16,11 +16,13 @@ extern "C" {
 
 #include "driver/data_search.h"
 #include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "driver/render_show.h"
 #include "driver/startup.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "tools/render/render_bench.h"
+#include "tools/render/render_flash.h"
 #include "tools/render/render_sheet.h"
 #include "tools/render/render_video.h"
 
@@ -41,8 +43,12 @@ modes:
   --sheet FILE.png        a contact sheet: one frame of each block's main content, or
                           with --every S one frame every S seconds of the show (S >= 0.5)
   --bench [--csv]         frame times per block over the whole show, or --from/--to
+  --flash-report          the seconds of the whole show, or --from/--to, that hold more than
+                          3 flashes (WCAG 2.x general and red flashes over at least a quarter
+                          of the picture), and a verdict
 
 options:
+  --calm                  frames pass the flash limiter of the programs' --calm
   --data DIR              the data tree (default: the first complete one of ./data,
                           $XDG_DATA_HOME/tolvek/data, each of $XDG_DATA_DIRS plus
                           tolvek/data, and share/tolvek/data of the install prefix)
@@ -62,7 +68,7 @@ struct Arguments {
   double from = 0;
   double to = SHOW_LENGTH;
   bool has_at = false, has_from = false, has_to = false, has_sheet = false, has_every = false;
-  bool bench = false, csv = false, verbose = false;
+  bool bench = false, csv = false, verbose = false, flash_report = false, calm = false;
   int fps = RENDER_DEFAULT_FPS;
   int scale = 0;  // 0: not given
   uint32_t seed = RENDER_DEFAULT_SEED;
@@ -124,6 +130,10 @@ Arguments parse(int argc, char** argv) {
       args.has_every = true;
     } else if (option == "--bench") {
       args.bench = true;
+    } else if (option == "--flash-report") {
+      args.flash_report = true;
+    } else if (option == "--calm") {
+      args.calm = true;
     } else if (option == "--csv") {
       args.csv = true;
     } else if (option == "--data") {
@@ -155,9 +165,11 @@ bool writes_video(const Arguments& args) {
 // Every rule that can be checked before the show starts, so that a run never ends in an error
 // that was known at its start.
 void check(const Arguments& args) {
-  const int modes =
-      args.has_at + args.has_sheet + args.bench + (!args.has_at && !args.output.empty());
-  if (modes != 1) fail("choose one of --at, --from/--to with -o, --sheet, --bench (see --help)");
+  const int modes = args.has_at + args.has_sheet + args.bench + args.flash_report +
+                    (!args.has_at && !args.output.empty());
+  if (modes != 1) {
+    fail("choose one of --at, --from/--to with -o, --sheet, --bench, --flash-report (see --help)");
+  }
   if (args.has_at) {
     if (args.has_from || args.has_to) fail("--at takes no --from or --to");
     if (args.at < 0 || args.at >= SHOW_LENGTH) fail("--at: the time must lie in [0, 243)");
@@ -221,7 +233,7 @@ void prepare_frame_folder(const std::string& path) {
 }
 
 void save(const std::string& path) {
-  const std::string problem = gtex_save_png(path.c_str(), back_image);
+  const std::string problem = gtex_save_png(path.c_str(), shown_picture());
   if (!problem.empty()) fail(problem);
 }
 
@@ -265,6 +277,7 @@ int main(int argc, char** argv) {
     args.data = paths.data;
   }
 
+  if (args.calm) calm_start();
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {
     const std::string problem = render_sheet(args.sheet, args.fps, args.every);
@@ -277,6 +290,10 @@ int main(int argc, char** argv) {
   if (args.has_at) range = FrameRange{args.at, args.at + 1.0 / args.fps, args.fps};
   if (args.bench) {
     render_bench(range, args.csv);
+    return 0;
+  }
+  if (args.flash_report) {
+    render_flash_report(range);
     return 0;
   }
   render_history(range);

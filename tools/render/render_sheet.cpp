@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "driver/render_show.h"
 #include "image/gtex_png.h"
-#include "script/show_data.h"
 #include "script/timeline.h"
 
 namespace {
@@ -143,7 +143,7 @@ std::string render_sheet(const std::string& path, int fps, double every) {
       if (cells[c].frame != k) continue;
       const int x = GAP + (c % COLUMNS) * CELL_WIDTH;
       const int y = GAP + (c / COLUMNS) * CELL_HEIGHT;
-      draw_thumbnail(sheet, x, y, back_image);
+      draw_thumbnail(sheet, x, y, shown_picture());
       char label[48];
       std::snprintf(label, sizeof label, "#%d  %.3f s", cells[c].block, k / double(fps));
       draw_label(sheet, x + 2, y + THUMB_HEIGHT + 3, label);
