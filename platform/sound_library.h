@@ -80,12 +80,15 @@ void sound_stream_close(SoundStream* stream);
 
 // What the output has done with a stream since it started to play, for a person to read after a
 // run and for the music's own position. The audio thread decodes inside its callback, so the
-// output runs dry only when a callback comes late: more than two output buffers after the one
-// before (the buffer playing and the one queued behind it), because the thread was starved.
+// output runs dry only when a callback comes late: later after the one before than the output
+// holds (the buffer just filled and the one the output plays), because the thread was starved.
 struct SoundStreamStats {
   int rate = 0;               // sample frames per second
   int buffer_frames = 0;      // sample frames the output takes per callback
+  int held_frames = 0;        // frames handed out but not yet heard, at a callback
+  bool clocked = false;       // a device plays the stream at the pace of its own clock
   int64_t frames_played = 0;  // frames of the stream handed to the output (silence not counted)
+  int64_t last_callback_ns = 0;  // steady clock at the callback that brought frames_played
   int64_t callbacks = 0;
   int64_t late_callbacks = 0;
   double longest_gap_ms = 0.0;  // the longest time between two callbacks
