@@ -2,8 +2,8 @@
 // frame) from the same run.
 #include <benchmark/benchmark.h>
 
+#include "core/rand15.h"
 #include "image/grid.h"
-#include "platform/rand15.h"
 #include "raster/viewport.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/rand15.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
 #include "image/gtex_saturate.h"
-#include "platform/rand15.h"
 
 namespace {
 

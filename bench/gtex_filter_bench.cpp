@@ -3,10 +3,10 @@
 // each other (running sums keep its cost flat).
 #include <benchmark/benchmark.h>
 
+#include "core/rand15.h"
 #include "image/gtex.h"
 #include "image/gtex_filter.h"
 #include "image/gtex_transform.h"
-#include "platform/rand15.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/mesh_pipeline.h"
+#include "image/gtex.h"
 #include "raster/viewport.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/rand15.h"
 #include "effects/metaball_shading.h"
 #include "image/gtex.h"
-#include "platform/rand15.h"
 #include "raster/line.h"
 #include "raster/viewport.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/rand15.h"
 #include "platform/pixel_convert.h"
-#include "platform/rand15.h"
 
 namespace {
 

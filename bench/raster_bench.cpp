@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "core/rand15.h"
 #include "image/gtex.h"
-#include "platform/rand15.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
 #include "tests/raster/raster_reference.h"

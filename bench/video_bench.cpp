@@ -16,8 +16,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "core/rand15.h"
 #include "image/video.h"
-#include "platform/rand15.h"
 #include "tests/image/video_fixture.h"
 
 namespace {

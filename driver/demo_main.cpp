@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/error_report.h"
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
 #include "image/video.h"
 #include "platform/demo_clock.h"
 #include "platform/display_library.h"
+#include "platform/message_box.h"
 #include "platform/music.h"
 #include "platform/quit.h"
 #include "script/show_data.h"
@@ -31,6 +33,8 @@ int demo_main(const DisplayLayer& layer) {
 }
 
 bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed) {
+  // Failures found while drawing (the clip) reach the person watching as a message box.
+  error_report_install(show_error_box);
   if (layer.open_display("tolvek", FRAME_WIDTH, SCREEN_HEIGHT) == 0) {
     // Whatever open_display obtained (a mode switch, a window) is given back before leaving.
     layer.close_display();

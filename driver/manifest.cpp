@@ -3,14 +3,18 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "driver/startup.h"
 #include "geometry/mesh_load.h"
+#include "script/show_pictures.h"
 
 namespace {
 
@@ -49,7 +53,7 @@ constexpr std::array ENTRIES = {
     frame("images/ansi2.png"),
     frame("images/peace.png"),
     caption("images/microphone.png"),
-    frame("images/introscreen.png"),
+    frame(INTRO_PICTURE),
     frame("images/blend1.png"),
     caption("images/indian.png"),
     greeting("text/greets/greets01.png"),
@@ -107,9 +111,58 @@ constexpr std::array ENTRIES = {
     ManifestEntry{"spritebuffer/grain.png", K::Picture, R::Width, 512, 0, false},
     ManifestEntry{"spritebuffer/light.png", K::Picture, R::Any, 0, 0, false},
     ManifestEntry{"spritebuffer/scrolly2.png", K::Picture, R::MaxWidth, 112, 0, false},
-    ManifestEntry{"forest.avi", K::Video, R::AtLeast, 256, 144, false},
-    ManifestEntry{"music/final.mp3", K::Music, R::Any, 0, 0, false},
+    ManifestEntry{VIDEO_CLIP, K::Video, R::AtLeast, 256, 144, false},
+    ManifestEntry{MUSIC_FILE, K::Music, R::Any, 0, 0, false},
 };
+
+// The place of the picture `path` among the pictures of the load order, or -1.
+constexpr int picture_place(std::string_view path) {
+  int place = 0;
+  for (const ManifestEntry& entry : ENTRIES) {
+    if (entry.kind != K::Picture) continue;
+    if (path == entry.path) return place;
+    ++place;
+  }
+  return -1;
+}
+
+// The scenes address the pictures through the Picture enum (script/show_pictures.h): each name,
+// and the first picture of each group, must stand at its place above, or the build stops here.
+static_assert(picture_place("images/bg4.png") == PIC_BG4);
+static_assert(picture_place("images/metaballs.png") == PIC_METABALLS);
+static_assert(picture_place("images/emergency.png") == PIC_EMERGENCY);
+static_assert(picture_place("images/domino.png") == PIC_DOMINO);
+static_assert(picture_place("images/desk.png") == PIC_DESK);
+static_assert(picture_place("images/ansi.png") == PIC_ANSI);
+static_assert(picture_place("images/ansi2.png") == PIC_ANSI2);
+static_assert(picture_place("images/peace.png") == PIC_PEACE);
+static_assert(picture_place("images/microphone.png") == PIC_MICROPHONE);
+static_assert(picture_place(INTRO_PICTURE) == PIC_INTROSCREEN);
+static_assert(picture_place("images/blend1.png") == PIC_BLEND1);
+static_assert(picture_place("images/indian.png") == PIC_INDIAN);
+static_assert(picture_place("text/greets/greets01.png") == PIC_GREETINGS);
+static_assert(picture_place("text/beforenature/text01.png") == PIC_CAPTIONS);
+static_assert(picture_place("text/beforetunnel/text03.png") == PIC_TUNNEL_TEXTS);
+static_assert(picture_place("text/lightball/lightball-text01.png") == PIC_LIGHTBALL_TEXTS);
+static_assert(picture_place("text/alien/alien-text01.png") == PIC_ALIEN_TEXTS);
+static_assert(picture_place("text/credits/credits01.png") == PIC_CREDITS);
+static_assert(picture_place("textures/b19.png") == PIC_B19);
+static_assert(picture_place("textures/1.png") == PIC_TEXTURE_1);
+static_assert(picture_place("textures/2.png") == PIC_TEXTURE_2);
+static_assert(picture_place("textures/texture.png") == PIC_TEXTURE);
+static_assert(picture_place("textures/zigzag_matrix2.png") == PIC_ZIGZAG_MATRIX2);
+static_assert(picture_place("textures/blue.png") == PIC_BLUE);
+static_assert(picture_place("textures/expanding_energy.png") == PIC_EXPANDING_ENERGY);
+static_assert(picture_place("spritebuffer/eraser.png") == PIC_ERASER);
+static_assert(picture_place("spritebuffer/eraser2.png") == PIC_ERASER2);
+static_assert(picture_place("spritebuffer/scrolly.png") == PIC_SCROLLY);
+static_assert(picture_place("spritebuffer/moon.png") == PIC_MOON);
+static_assert(picture_place("spritebuffer/grain.png") == PIC_GRAIN);
+static_assert(picture_place("spritebuffer/light.png") == PIC_LIGHT);
+static_assert(picture_place("spritebuffer/scrolly2.png") == PIC_SCROLLY2);
+static_assert(std::count_if(ENTRIES.begin(), ENTRIES.end(), [](const ManifestEntry& entry) {
+                return entry.kind == K::Picture;
+              }) == PICTURE_COUNT);
 
 // "" when a width x height picture or frame satisfies the entry's rule, else the reason.
 std::string size_problem(const ManifestEntry& entry, int width, int height) {

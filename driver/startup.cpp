@@ -1,8 +1,5 @@
 #include "driver/startup.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "driver/manifest.h"
 #include "effects/metaball_shading.h"
 #include "effects/strands.h"
@@ -37,19 +34,14 @@ void create_working_images() {
   for (Image& square : square_images) square = gtex_create(256, 256, 0);
 }
 
-// Every picture of the manifest in its order, so that the Picture indices address them; the
-// text plates before the tunnel double as flash images 2..8.
+// Every picture of the manifest in its order, so that the Picture indices address them (the
+// manifest holds the two in step at build time); the text plates before the tunnel double as
+// flash images 2..8.
 void load_pictures(const std::string& root) {
   int count = 0;
   for (const ManifestEntry& entry : manifest_entries()) {
     if (entry.kind != AssetKind::Picture) continue;
-    if (count == PICTURE_COUNT) break;
     pictures[count++] = gtex_load_png(manifest_path(root, entry).c_str());
-  }
-  if (count != PICTURE_COUNT) {
-    std::fprintf(stderr, "the manifest lists %d pictures, the show needs %d\n", count,
-                 PICTURE_COUNT);
-    std::exit(1);
   }
   for (const int i : OWN_FLASH_IMAGES) {
     flash_images[i] = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, i == 0 ? 0x00FFFFFF : 0);

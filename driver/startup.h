@@ -11,9 +11,9 @@
 extern Image screen_image;
 
 // The data folder the programs read, relative to the working directory, and its files that
-// are opened by name after start-up.
+// are opened by name after start-up (relative to the data folder, as the manifest lists them).
 inline constexpr const char* DATA_ROOT = "data";
-inline constexpr const char* INTRO_PICTURE = "data/images/introscreen.png";
+inline constexpr const char* INTRO_PICTURE = "images/introscreen.png";
 inline constexpr const char* VIDEO_CLIP = "forest.avi";
 inline constexpr const char* MUSIC_FILE = "music/final.mp3";
 

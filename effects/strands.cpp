@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/rand15.h"
 #include "effects/aa_line.h"
 #include "image/gtex.h"
-#include "platform/rand15.h"
 
 ParticleSystem strands[STRAND_COUNT];
 Wanderer wanderers[WANDERER_COUNT];

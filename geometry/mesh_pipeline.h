@@ -7,8 +7,8 @@
 // then one or both draws.
 #pragma once
 
+#include "core/image.h"
 #include "geometry/mesh.h"
-#include "image/gtex.h"
 
 // The eye sits at view z = PROJECTION_DISTANCE / k for a projection scale k.
 inline constexpr float PROJECTION_DISTANCE = 128.0f;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "image/fixed16.h"
+#include "core/fixed16.h"
 #include "image/gtex.h"
 
 // Horizontal box blur of src into dst (same size), 2 radius + 1 pixels wide, in running sums

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/rand15.h"
 #include "image/gtex_copy.h"
-#include "platform/rand15.h"
 
 namespace {
 

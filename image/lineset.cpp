@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/line.h"
 
 LineSet lineset_create(int count) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/message_box.h"
+#include "core/error_report.h"
 
 VideoState video_state;
 
@@ -21,7 +21,7 @@ TickReader tick_reader = tick_count;
 
 // Shows the failure's box and its reason, one line on standard error.
 void report(const char* message, const std::string& reason) {
-  show_error_box("Error", message);
+  report_error("Error", message);
   std::fprintf(stderr, "%s\n", reason.c_str());
 }
 

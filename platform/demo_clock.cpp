@@ -3,10 +3,6 @@
 #include <chrono>
 #include <ctime>
 
-DemoClock demo_clock;
-ClockCounters clock_counters;
-ClockFollow clock_follow;
-
 namespace {
 
 constexpr int64_t TICKS_PER_SECOND = 1000000000;

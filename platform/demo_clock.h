@@ -1,32 +1,11 @@
 // The demo clock: seconds since the music started, read once per frame. Where a sound output
-// plays the music, the clock follows what is heard (platform/clock_follow.h); elsewhere the
+// plays the music, the clock follows what is heard (core/clock_follow.h); elsewhere the
 // monotonic counter alone keeps time.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/clock_follow.h"
-
-// Demo time in seconds, the step since the previous update, and the previous demo time.
-struct DemoClock {
-  float time = 0.0f;
-  float step = 0.0f;
-  float previous = 0.0f;
-};
-
-// Counter state beside the clock: ticks are nanoseconds of the monotonic clock.
-struct ClockCounters {
-  int64_t reference = 0;      // reading taken by clock_start
-  int64_t latest = 0;         // reading of the last update
-  int32_t updates = 0;        // clock_update calls since clock_start
-  int32_t start_process = 0;  // process-clock readings (std::clock) at start and at quit
-  int32_t quit_process = 0;
-  float quit_time = 0.0f;  // demo time when the quit sequence ran
-};
-
-extern DemoClock demo_clock;
-extern ClockCounters clock_counters;
-extern ClockFollow clock_follow;
+#include "core/demo_clock.h"
 
 // Clears the clock and takes the reference and process-clock readings.
 void clock_start();

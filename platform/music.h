@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/clock_follow.h"
+#include "core/clock_follow.h"
 #include "platform/sound_library.h"
 
 // The lowest sound library version the show accepts.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "image/gtex.h"
+#include "core/image.h"
 
 // Affine, integer vertices (x, y, u, v in texels); texture coordinates wrap with the
 // texture's power-of-two width and height. Texels are written unchanged.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "image/gtex.h"
+#include "core/image.h"
 #include "raster/fast_divide.h"
 
 // A vertex of an integer filler: its row and the attributes the edges carry (attr[0] is x).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "image/fixed16.h"
+#include "core/fixed16.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
 

@@ -1,12 +1,12 @@
 #include "script/scene_forest.h"
 
+#include "core/rand15.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
 #include "image/gtex_filter.h"
 #include "image/gtex_saturate.h"
 #include "image/gtex_transform.h"
 #include "image/video.h"
-#include "platform/rand15.h"
 #include "script/scene_math.h"
 #include "script/scenes.h"
 #include "script/show_data.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "core/rand15.h"
 #include "image/grid.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
 #include "image/gtex_filter.h"
 #include "image/gtex_saturate.h"
 #include "image/gtex_transform.h"
-#include "platform/rand15.h"
 #include "script/scene_math.h"
 #include "script/scenes.h"
 #include "script/show_data.h"

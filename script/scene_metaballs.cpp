@@ -1,8 +1,8 @@
+#include "core/demo_clock.h"
 #include "effects/metaball_shading.h"
 #include "geometry/metaballs.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
-#include "platform/demo_clock.h"
 #include "script/scenes.h"
 #include "script/show_data.h"
 

@@ -1,22 +1,30 @@
 #include "script/scene_moon.h"
 
+#include <array>
+#include <cstddef>
+
+#include "core/rand15.h"
 #include "geometry/mesh_pipeline.h"
 #include "image/grid.h"
 #include "image/gtex_blend.h"
 #include "image/gtex_copy.h"
 #include "image/gtex_saturate.h"
 #include "image/gtex_transform.h"
-#include "platform/rand15.h"
 #include "script/scene_math.h"
 #include "script/scenes.h"
 #include "script/show_data.h"
 
 namespace {
 
-constexpr float GLITCH_TIMES_A[] = {33.817f, 34.891f, 35.907f, 36.867f, 37.873f, 38.873f,
-                                    39.889f, 40.902f, 41.899f, 42.872f, 43.872f, 44.888f};
-constexpr float GLITCH_TIMES_B[] = {49.887f, 50.911f, 51.869f, 52.869f, 53.869f, 54.869f, 55.869f,
-                                    56.852f, 57.895f, 58.906f, 59.906f, 60.851f, 61.905f, 62.894f};
+template <size_t N>
+constexpr std::array<float, N> in_float(const double (&times)[N]) {
+  std::array<float, N> result{};
+  for (size_t i = 0; i < N; ++i) result[i] = static_cast<float>(times[i]);
+  return result;
+}
+
+constexpr auto GLITCH_TIMES_A = in_float(GLITCH_BEATS_A);
+constexpr auto GLITCH_TIMES_B = in_float(GLITCH_BEATS_B);
 constexpr float CAPTION_TIMES[] = {49.383f, 50.149f, 50.651f, 51.38f,  51.943f, 52.154f,
                                    57.41f,  58.125f, 58.646f, 59.371f, 61.02f};
 constexpr int MOON_CAPTIONS = 10;

@@ -1,6 +1,6 @@
 #include "script/timeline.h"
 
-#include "platform/demo_clock.h"
+#include "core/demo_clock.h"
 #include "script/scenes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "driver/render_show.h"
 #include "script/timeline.h"
-#include "tools/render/render_show.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);

@@ -36,11 +36,11 @@ std::string read_text(const std::filesystem::path& path) {
 std::filesystem::path show_dir(const std::string& name, int width, int height) {
   const std::filesystem::path dir = temp_dir(name);
   std::filesystem::copy(TOLVEK_TEST_TREE, dir / "data", std::filesystem::copy_options::recursive);
-  std::filesystem::remove(dir / INTRO_PICTURE);
+  std::filesystem::remove(dir / DATA_ROOT / INTRO_PICTURE);
   if (width > 0) {
     const png_fixture::Layout layout = {"intro", PNG_COLOR_TYPE_RGB, 8, false, false, width,
                                         height};
-    EXPECT_TRUE(png_fixture::write_png((dir / INTRO_PICTURE).string(), layout));
+    EXPECT_TRUE(png_fixture::write_png((dir / DATA_ROOT / INTRO_PICTURE).string(), layout));
   }
   return dir;
 }

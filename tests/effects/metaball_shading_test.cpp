@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/line.h"
 #include "raster/raster_fixture.h"
 #include "raster/viewport.h"

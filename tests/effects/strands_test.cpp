@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/viewport.h"
 #include "tests/raster/raster_fixture.h"
 

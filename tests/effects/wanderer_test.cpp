@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 namespace {
 

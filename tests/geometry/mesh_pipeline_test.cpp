@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
+#include "image/gtex.h"
 #include "raster/viewport.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/fixed16.h"
+#include "core/fixed16.h"
 
 TEST(Gtex, CreateFillsAndDescribesTheBuffer) {
   Image image = gtex_create(3, 2, 0x00ABCDEF);

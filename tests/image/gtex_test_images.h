@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/rand15.h"
 #include "image/gtex.h"
-#include "platform/rand15.h"
 
 // Byte k of a pixel: 0 blue, 1 green, 2 red, 3 alpha.
 inline uint32_t channel(uint32_t pixel, int k) { return (pixel >> (8 * k)) & 0xFF; }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/rand15.h"
 #include "image/test_images.h"
-#include "platform/rand15.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/viewport.h"
 
 namespace {

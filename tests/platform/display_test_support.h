@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/rand15.h"
 #include "platform/display_library_memory.h"
 #include "platform/present.h"
 #include "platform/quit.h"
-#include "platform/rand15.h"
 #include "platform/window_system_scripted.h"
 
 namespace display_test {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 namespace {
 

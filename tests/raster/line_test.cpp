@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/viewport.h"
 #include "tests/raster/raster_fixture.h"
 #include "tests/raster/raster_reference.h"

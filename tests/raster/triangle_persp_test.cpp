@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
 #include "tests/raster/raster_fixture.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "raster/triangle.h"
 #include "raster/viewport.h"
 #include "tests/raster/raster_fixture.h"

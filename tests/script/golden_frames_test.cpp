@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "driver/render_show.h"
 #include "script/show_data.h"
-#include "tools/render/render_show.h"
 
 namespace {
 

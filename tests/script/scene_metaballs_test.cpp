@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/rand15.h"
 #include "geometry/metaballs.h"
 #include "platform/demo_clock.h"
-#include "platform/rand15.h"
 #include "script/scenes.h"
 #include "tests/script/show_fixture.h"
 

@@ -14,18 +14,15 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "script/scene_moon.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The two jitter tables of the moon scenes: a kick must start on each of these times.
-const std::vector<double> kJitterBeats = {33.817, 34.891, 35.907, 36.867, 37.873, 38.873, 39.889,
-                                          40.902, 41.899, 42.872, 43.872, 44.888, 49.887, 50.911,
-                                          51.869, 52.869, 53.869, 54.869, 55.869, 56.852, 57.895,
-                                          58.906, 59.906, 60.851, 61.905, 62.894};
 
 // What the test reads back from the clip through libavformat and libavcodec.
 struct Clip {
@@ -268,10 +265,13 @@ TEST_F(AssetMedia, SoundtrackIsStereoAt44100HzAndOutlastsTheShow) {
 TEST_F(AssetMedia, KicksStartOnEveryJitterBeat) {
   const Pcm* music = AssetMedia::music();
   ASSERT_NE(music, nullptr);
-  for (double beat : kJitterBeats) {
-    const Pcm::Onset kick = music->low_onset(beat);
-    EXPECT_NEAR(kick.time, beat, 0.010) << "beat " << beat;
-    EXPECT_LT(kick.before, 0.03) << "no clear kick at " << beat;
+  for (const auto& table :
+       {std::span<const double>(GLITCH_BEATS_A), std::span<const double>(GLITCH_BEATS_B)}) {
+    for (double beat : table) {
+      const Pcm::Onset kick = music->low_onset(beat);
+      EXPECT_NEAR(kick.time, beat, 0.010) << "beat " << beat;
+      EXPECT_LT(kick.before, 0.03) << "no clear kick at " << beat;
+    }
   }
 }
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
+#include "script/scene_moon.h"
 #include "tools/assets/asset_media.h"
 #include "tools/assets/asset_music_voice.h"
 
@@ -27,13 +29,11 @@ constexpr double FADE_OUT_END = 243.0;
 // The beat: one kick a second, on the phase of the show's jitter tables (x.87 s), and exactly on
 // their times where they run (the jitter kicks of the moon scenes land on these kicks).
 constexpr double BEAT_PHASE = 0.87;
-constexpr std::array<double, 12> JITTER_BEATS_A = {33.817, 34.891, 35.907, 36.867, 37.873, 38.873,
-                                                   39.889, 40.902, 41.899, 42.872, 43.872, 44.888};
-constexpr int JITTER_FIRST_A = 33;
-constexpr std::array<double, 14> JITTER_BEATS_B = {49.887, 50.911, 51.869, 52.869, 53.869,
-                                                   54.869, 55.869, 56.852, 57.895, 58.906,
-                                                   59.906, 60.851, 61.905, 62.894};
-constexpr int JITTER_FIRST_B = 49;
+constexpr std::span<const double> JITTER_BEATS_A = GLITCH_BEATS_A;
+constexpr std::span<const double> JITTER_BEATS_B = GLITCH_BEATS_B;
+// Each table takes the place of the kicks from the whole second of its first beat on.
+constexpr int JITTER_FIRST_A = static_cast<int>(GLITCH_BEATS_A[0]);
+constexpr int JITTER_FIRST_B = static_cast<int>(GLITCH_BEATS_B[0]);
 
 // Eight steps (sixteenths of a 120 BPM bar) between two kicks; chords change every four kicks.
 constexpr int STEPS_PER_BEAT = 8;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 namespace {
 

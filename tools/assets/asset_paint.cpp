@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 Color hex(uint32_t rgb, float a) {
   return {static_cast<float>((rgb >> 16) & 255) / 255.0f,

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/rand15.h"
 #include "driver/manifest.h"
-#include "platform/rand15.h"
 #include "tools/assets/asset_kit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/rand15.h"
+#include "core/rand15.h"
 #include "tools/assets/asset_kit.h"
 #include "tools/assets/asset_text.h"
 

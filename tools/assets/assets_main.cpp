@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/manifest.h"
+#include "driver/startup.h"
 #include "tools/assets/asset_kit.h"
 #include "tools/assets/asset_media.h"
 #include "tools/assets/asset_text.h"
@@ -38,16 +39,17 @@ struct Group {
 };
 
 std::string write_clip(const std::string& root) {
-  const std::string path = root + "/forest.avi";
+  const std::string path = root + "/" + VIDEO_CLIP;
   const std::string problem = write_forest_clip(path);
   return problem.empty() ? "" : path + ": " + problem;
 }
 
 std::string write_music(const std::string& root) {
-  const std::string path = root + "/music/final.mp3";
+  const std::string path = root + "/" + MUSIC_FILE;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   std::error_code error;
-  std::filesystem::create_directories(root + "/music", error);
-  if (error) return root + "/music: cannot create: " + error.message();
+  std::filesystem::create_directories(folder, error);
+  if (error) return folder + ": cannot create: " + error.message();
   const std::string problem = write_soundtrack(path);
   return problem.empty() ? "" : path + ": " + problem;
 }
@@ -86,5 +88,5 @@ int main(int argc, char** argv) {
   if (argc == 2 && argv[1][0] == '-') {
     return usage((std::string("unknown option ") + argv[1]).c_str());
   }
-  return make(argc == 2 ? argv[1] : "data");
+  return make(argc == 2 ? argv[1] : DATA_ROOT);
 }

@@ -2,7 +2,7 @@
 // frame with memcpy measured in the same run.
 #pragma once
 
-#include "tools/render/render_show.h"
+#include "driver/render_show.h"
 
 // Plays the range without writing pictures and prints, per block, the frames it drew and the
 // median, 99th percentile and maximum time of those frames' scene steps, and the 99th

@@ -15,11 +15,12 @@ extern "C" {
 #include <string>
 
 #include "driver/demo_main.h"
+#include "driver/render_show.h"
+#include "driver/startup.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "tools/render/render_bench.h"
 #include "tools/render/render_sheet.h"
-#include "tools/render/render_show.h"
 #include "tools/render/render_video.h"
 
 namespace {
@@ -49,7 +50,7 @@ options:
 )";
 
 struct Arguments {
-  std::string data = "data";
+  std::string data = DATA_ROOT;
   std::string output;  // -o
   std::string sheet;
   double at = -1;
@@ -218,7 +219,7 @@ int capture(const Arguments& args) {
   av_log_set_level(AV_LOG_QUIET);
   VideoSettings settings;
   settings.path = args.output;
-  settings.music = args.data + "/music/final.mp3";
+  settings.music = args.data + "/" + MUSIC_FILE;
   settings.format = video_format_of(args.output);
   settings.width = back_image.width;
   settings.height = back_image.height;

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/render_show.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "script/timeline.h"
-#include "tools/render/render_show.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "driver/render_show.h"
 #include "tools/render/render_encoder.h"
-#include "tools/render/render_show.h"
 
 struct CaptureResult {
   std::string error;         // "" or one line; no file is left behind then

@@ -1,4 +1,4 @@
-#include "platform/clock_follow.h"
+#include "core/clock_follow.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-// A fixed-step run of the show: the programs' start-up on the memory display, with no window
-// and no sound device, and a demo clock the caller advances, so that any frame can be drawn
-// again exactly. Everything random goes through one seeded generator.
+// The show on a fixed-step clock, beside run_frame_loop's real one: the programs' start-up on
+// the memory display, with no window and no sound device, and a demo clock the caller advances,
+// so that any frame can be drawn again exactly. Everything random goes through one seeded
+// generator. demo_render, the golden frames and the allocation check all play the show here.
 #pragma once
 
 #include <cstdint>

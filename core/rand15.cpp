@@ -1,4 +1,4 @@
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 namespace {
 uint32_t rand15_state = 1;  // the C runtime's state before any seeding

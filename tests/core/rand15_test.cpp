@@ -1,4 +1,4 @@
-#include "platform/rand15.h"
+#include "core/rand15.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/render/render_show.h"
+#include "driver/render_show.h"
 
 #include <fcntl.h>
 #include <unistd.h>
