@@ -8,8 +8,9 @@
 #   - every time mark, sent with Space at fixed moments, lies within one frame of the run plus
 #     one output buffer (the callback granularity) of the music's audible position: what the
 #     output had been handed less what it held, carried on by the counter since its callback.
-#     Marks sent in the first second after the stall may still be off; those after may not,
-#     and the time from the stall to the first of an unbroken row of good marks is reported.
+#     Marks sent in the first second after the stall may still be off; those after may not.
+#     Marks follow the stall closely for a second and a half, and within a second they must be
+#     back within one frame of the music heard, for good: the time that took is reported.
 # The sound goes to the null sink of a private PulseAudio server, which plays at the pace of a
 # clock as a sound card does (SDL's dummy and disk drivers pace themselves with sleeps that fall
 # behind by a few percent on a busy machine, and the demo clock does not follow them). Two habits
@@ -278,7 +279,10 @@ report_run() {
   sed -n 's/^time mark \([0-9]*\): \([0-9.]*\) s (music [0-9.]* s, heard \([0-9.]*\) s)/\1 \2 \3/p' "$log" |
     awk -v run="$run" -v updates="$updates" -v s="$show_length" -v buffer="$buffer" \
         -v rate="$rate" -v since="${mark_since_stall[*]}" '
-    BEGIN { split(since, after, " "); allowed = 1000 * s / updates + 1000 * buffer / rate }
+    BEGIN {
+      split(since, after, " ")
+      frame = 1000 * s / updates
+      allowed = frame + 1000 * buffer / rate }
     {
       offset = 1000 * ($2 - $3)
       size = offset < 0 ? -offset : offset
@@ -287,17 +291,18 @@ report_run() {
       printf "    mark %d: demo %.6f s, heard %.6f s: %+.1f ms (allowed %.1f)%s\n",
              $1, $2, $3, offset, allowed, note
       if (size > worst) worst = size
-      if (after[$1] >= 0) { n++; good[n] = size <= allowed; at[n] = after[$1] }
+      if (after[$1] >= 0 && after[$1] < 2000) { n++; good[n] = size <= frame; at[n] = after[$1] }
       if (!recovering && size > worst_checked) worst_checked = size
       if (!recovering && size > allowed) {
         printf "  FAIL: run %s: mark %d is %+.1f ms off the music heard\n", run, $1, offset; bad = 1 } }
     END {
       recovery = -1
       for (i = n; i >= 1 && good[i]; i--) recovery = at[i]
+      back = "never"
+      if (recovery >= 0) back = sprintf("%d ms after the stall", recovery)
       printf "  worst mark difference %.1f ms, %.1f ms outside the second after the stall;" \
-             " back within %.1f ms %s\n", worst, worst_checked, allowed,
-             recovery >= 0 ? sprintf("%d ms after the stall", recovery) : "never"
-      if (recovery < 0 || recovery >= 1000) {
+             " back within a frame (%.1f ms) %s\n", worst, worst_checked, frame, back
+      if (recovery < 0 || recovery > 1000) {
         printf "  FAIL: run %s: not back within a frame a second after the stall\n", run; bad = 1 }
       exit bad }' || failures+=("run $run: time marks off the music")
 }
