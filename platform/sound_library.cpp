@@ -69,13 +69,14 @@ Result fail(SoundError code, Result result) {
 
 bool fail(SoundError code) { return fail(code, false); }
 
-// Output buffer in sample frames: the largest power of two up to 48 ms at `rate` (2048 at
-// 44.1 kHz). Under two busy loops on two cores the audio thread can wait tens of ms for the
-// processor; 23 ms ran dry there. The music still reaches the output within a buffer, and the
-// demo clock takes off what the output holds.
+// Output buffer in sample frames: the largest power of two up to 100 ms at `rate` (4096 at
+// 44.1 kHz). On a busy two-core machine the audio thread can wait for the processor longer than
+// its priority suggests (the scheduler shares the processor between sessions first): in the
+// soak, 23 ms ran dry hundreds of times a run and 46 ms tens of times. The music still starts
+// with the first buffer, and the demo clock takes off what the output holds.
 int device_buffer_frames(int rate) {
   int frames = 1;
-  while (frames * 2 * 21 <= rate) frames *= 2;
+  while (frames * 2 * 10 <= rate) frames *= 2;
   return frames;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr int64_t MS = 1'000'000;
 constexpr int64_t SECOND = 1000 * MS;
 constexpr int RATE = 44100;
-constexpr int64_t BUFFER = 2048;  // frames per callback
+constexpr int64_t BUFFER = 4096;  // frames per callback
 constexpr int64_t FRAME = SECOND / 60;
 constexpr int64_t HELD = 2 * BUFFER * SECOND / RATE;  // what the output holds at a callback
 
@@ -103,8 +103,11 @@ int64_t difference(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
 // Every run: the demo time never goes back and stays within `largest` of what is heard; from
 // `settled` on it is within one frame of it. The follower's own figures agree with the trace.
 // A server that stops is noticed only once the output has played all it was handed, so until
-// then the picture runs on. An output whose clock strays further than the slew reaches is
-// corrected about once a second.
+// then the picture runs on; one that skips what it missed may need a second correction, as the
+// output's first figures after it say less than it has played. Between callbacks the counter
+// carries the position on at its own speed, so an output 2% fast is ahead by up to 2% of a
+// buffer. An output whose clock strays further than the slew reaches is corrected about once a
+// second.
 TEST(ClockFollow, FollowsTheMusicThroughStallsAndSlowOrFastOutputs) {
   constexpr int64_t AT = 20 * SECOND;
   constexpr int64_t NEVER = INT64_MAX;
@@ -119,48 +122,26 @@ TEST(ClockFollow, FollowsTheMusicThroughStallsAndSlowOrFastOutputs) {
     int64_t largest;
     int64_t settled;
   } cases[] = {
+      // clang-format off
       {"steady", {}, FRAME, 0, 0, 2 * MS, 0},
       {"steady, slow and uneven frames", {}, 37 * MS, 0, 0, 2 * MS, 0},
-      {"output 2% slow", {-20'000}, FRAME, 0, 0, 2 * MS, 0},
-      {"output 2% fast", {20'000}, FRAME, 0, 0, 2 * MS, 0},
+      {"output 2% slow", {-20'000}, FRAME, 0, 0, 3 * MS, 0},
+      {"output 2% fast", {20'000}, FRAME, 0, 0, 3 * MS, 0},
       {"output 10% slow, beyond the slew", {-100'000}, FRAME, 35, 10, LARGE + FRAME, NEVER},
       {"output 10% fast, beyond the slew", {100'000}, FRAME, 35, 10, LARGE + FRAME, NEVER},
-      {"server stopped 300 ms, then on where it was",
-       {0, AT, AT + 300 * MS, S::SERVER},
-       FRAME,
-       1,
-       0,
-       LARGE + HELD + FRAME,
-       AT + SECOND},
+      {"server stopped 300 ms, then on where it was", {0, AT, AT + 300 * MS, S::SERVER},
+       FRAME, 1, 0, LARGE + HELD + FRAME, AT + SECOND},
       {"server stopped 300 ms, then skipping what it missed",
-       {0, AT, AT + 300 * MS, S::SERVER_SKIPS},
-       FRAME,
-       1,
-       0,
-       LARGE + HELD + FRAME,
-       AT + SECOND},
-      {"server stopped 300 ms, slow frames",
-       {0, AT, AT + 300 * MS, S::SERVER},
-       45 * MS,
-       1,
-       0,
-       LARGE + HELD + 45 * MS,
-       AT + SECOND},
-      {"audio thread starved 40 ms, nothing ran dry",
-       {0, AT, AT + 40 * MS, S::THREAD},
-       FRAME,
-       0,
-       0,
-       2 * MS,
-       0},
-      {"audio thread starved 200 ms, the server ran dry",
-       {0, AT, AT + 200 * MS, S::THREAD},
-       FRAME,
-       1,
-       0,
-       LARGE + FRAME,
-       AT + SECOND},
+       {0, AT, AT + 300 * MS, S::SERVER_SKIPS}, FRAME, 1, 1, LARGE + HELD + FRAME, AT + SECOND},
+      {"server stopped 300 ms, slow frames", {0, AT, AT + 300 * MS, S::SERVER},
+       45 * MS, 1, 0, LARGE + HELD + 45 * MS, AT + SECOND},
+      {"audio thread starved 40 ms, nothing ran dry", {0, AT, AT + 40 * MS, S::THREAD},
+       FRAME, 0, 0, 2 * MS, 0},
+      {"audio thread starved 200 ms, the server ran dry", {0, AT, AT + 200 * MS, S::THREAD},
+       FRAME, 1, 0, LARGE + FRAME, AT + SECOND},
+      // clang-format on
   };
+
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Trace r = play(c.script, 40 * SECOND, c.frame);

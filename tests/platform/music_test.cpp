@@ -76,7 +76,7 @@ TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
   const SoundStreamStats stats = music_output_stats();
   ASSERT_GE(stats.callbacks, 3);
   EXPECT_EQ(stats.rate, 44100);
-  EXPECT_EQ(stats.buffer_frames, 2048);
+  EXPECT_EQ(stats.buffer_frames, 4096);
   const double position = music_position();
   EXPECT_GE(position, static_cast<double>(stats.frames_played) / 44100);
   EXPECT_LT(position, 10.0);
@@ -85,7 +85,7 @@ TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
   const OutputPosition output = music_output_position();
   EXPECT_FALSE(output.clocked);
   EXPECT_EQ(output.rate, 44100);
-  EXPECT_EQ(output.held, 4096);
+  EXPECT_EQ(output.held, 8192);
   EXPECT_GE(output.handed_out, stats.frames_played);
   EXPECT_GT(output.callback_at, 0);
 }

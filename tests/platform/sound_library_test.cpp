@@ -130,7 +130,7 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
   ASSERT_NE(stream, nullptr) << sound_get_error();
   EXPECT_EQ(sound_stream_stats(stream).callbacks, 0);
   ASSERT_EQ(sound_stream_play(SOUND_FREE, stream), 0);
-  const int buffer = 1024;  // 46 ms at 22050 Hz
+  const int buffer = 2048;  // 93 ms at 22050 Hz
   const SoundStreamStats stats =
       wait_for_callbacks(stream, static_cast<int64_t>(file_frames) / buffer + 8);
   EXPECT_EQ(stats.rate, 22050);
@@ -151,7 +151,7 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
 // An output that waits longer between callbacks than it holds (two buffers) has run dry: every
 // call after the first is late, and the longest gap shows by how much.
 TEST_F(SoundTest, CallbacksFurtherApartThanTheOutputHoldsAreLate) {
-  use_disk_driver(path("out.raw"), "120");  // two buffers of 2048 frames at 44.1 kHz: 93 ms
+  use_disk_driver(path("out.raw"), "250");  // two buffers of 4096 frames at 44.1 kHz: 186 ms
   ASSERT_TRUE(sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS));
   SoundStream* stream =
       sound_stream_open_file(sweep("loop.mp3", 44100, 2, 0.5).c_str(), SOUND_LOOP_NORMAL, 0);
@@ -161,8 +161,8 @@ TEST_F(SoundTest, CallbacksFurtherApartThanTheOutputHoldsAreLate) {
   // A callback may land between the two counters being read.
   EXPECT_GE(stats.late_callbacks, stats.callbacks - 1);
   EXPECT_LE(stats.late_callbacks, stats.callbacks);
-  EXPECT_GE(stats.longest_gap_ms, 120.0);
-  EXPECT_EQ(stats.frames_played, stats.callbacks * 2048);
+  EXPECT_GE(stats.longest_gap_ms, 250.0);
+  EXPECT_EQ(stats.frames_played, stats.callbacks * 4096);
 }
 
 // Files that cannot be streamed give their own error code and no stream.
