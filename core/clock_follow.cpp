@@ -28,7 +28,8 @@ void follow_audible(ClockFollow& follow, int64_t elapsed) {
     follow.waiting = true;
     ++follow.corrections;
   } else {
-    // Less than 100% of the elapsed time is never taken away, so time never runs backwards.
+    // A few percent of the elapsed time at most is added or taken away: never all of it, so
+    // time never runs backwards.
     const int64_t limit = elapsed * FOLLOW_SLEW_PERCENT / 100;
     follow.time = predicted + std::clamp(gap, -limit, limit);
   }
