@@ -2,7 +2,8 @@
 # The soak: demo_windowed plays the whole show twice in a row in its own Xvfb server, with two
 # busy loops taking the processor beside it, and each run must hold up:
 #   - it ends by itself with exit code 0;
-#   - its resident size at the end is within 5% of its size after the first minute;
+#   - its resident size never grows more than 5% past its size after the first minute (the
+#     last reading may fall in the quit sequence, which gives the pictures back);
 #   - its audio output runs dry only where the soak stops the sound server on purpose: once per
 #     run, for 300 ms (SIGSTOP, then SIGCONT), a late callback of at least that gap;
 #   - every time mark, sent with Space at fixed moments, lies within one frame of the run plus
@@ -230,18 +231,20 @@ report_run() {
   frames_per_second=$(awk -v n="$updates" -v s="$show_length" 'BEGIN {printf "%.1f", n / s}')
   echo "  frames: $updates clock updates, $frames_per_second a second"
 
-  # Resident size: the first reading at or after one minute against the last one.
+  # Resident size: the first reading at or after one minute against the largest one after it.
   echo "$rss_samples" | awk -v run="$run" 'NF == 2 {
       n++; if (min == "" || $2 < min) min = $2; if ($2 > max) max = $2
       if (minute == "" && $1 >= 60) { minute = $2; minute_at = $1 }
+      if (minute != "" && $2 >= peak) { peak = $2; peak_at = $1 }
       last = $2; last_at = $1 }
     END {
       if (minute == "") { print "  FAIL: run " run ": no resident size after the first minute"; exit 1 }
-      change = 100 * (last - minute) / minute
-      printf "  resident size: %d kB at %d s, %d kB at %d s (%+.2f%%); %d readings, %d..%d kB\n",
-             minute, minute_at, last, last_at, change, n, min, max
-      if (change > 5 || change < -5) {
-        printf "  FAIL: run %s: resident size changed by %+.2f%% after the first minute\n", run, change
+      growth = 100 * (peak - minute) / minute
+      printf "  resident size: %d kB at %d s, at most %d kB at %d s (%+.2f%%), %d kB at %d s;" \
+             " %d readings, %d..%d kB\n", minute, minute_at, peak, peak_at, growth, last, last_at,
+             n, min, max
+      if (growth > 5) {
+        printf "  FAIL: run %s: resident size grew by %+.2f%% after the first minute\n", run, growth
         exit 1 } }' || failures+=("run $run: resident size")
 
   local callbacks buffer rate late gap played
