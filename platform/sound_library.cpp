@@ -81,8 +81,10 @@ int device_buffer_frames(int rate) {
 }
 
 // Sample frames the output holds beyond the music heard, at the moment of a callback: the buffer
-// just filled and, at most, one more in the sound server or the device.
-int held_frames(int buffer_frames) { return 2 * buffer_frames; }
+// just filled, and what the sound server or the device still plays. PulseAudio reports 0.6 to
+// 0.8 of a buffer for the latter (its buffer and sink latency, read in the soak); a device with
+// two periods holds up to one.
+int held_frames(int buffer_frames) { return buffer_frames + buffer_frames * 3 / 4; }
 
 // The device name SDL_OpenAudioDevice takes for the chosen output.
 const char* output_name() { return sound.device_name.empty() ? nullptr : sound.device_name.c_str(); }

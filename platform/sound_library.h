@@ -81,7 +81,7 @@ void sound_stream_close(SoundStream* stream);
 // What the output has done with a stream since it started to play, for a person to read after a
 // run and for the music's own position. The audio thread decodes inside its callback, so the
 // output runs dry only when a callback comes late: later after the one before than the output
-// holds (the buffer just filled and the one the output plays), because the thread was starved.
+// holds (held_frames), because the thread was starved.
 struct SoundStreamStats {
   int rate = 0;               // sample frames per second
   int buffer_frames = 0;      // sample frames the output takes per callback

@@ -85,7 +85,7 @@ TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
   const OutputPosition output = music_output_position();
   EXPECT_FALSE(output.clocked);
   EXPECT_EQ(output.rate, 44100);
-  EXPECT_EQ(output.held, 8192);
+  EXPECT_EQ(output.held, 7168);
   EXPECT_GE(output.handed_out, stats.frames_played);
   EXPECT_GT(output.callback_at, 0);
 }

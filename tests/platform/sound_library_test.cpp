@@ -135,7 +135,7 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
       wait_for_callbacks(stream, static_cast<int64_t>(file_frames) / buffer + 8);
   EXPECT_EQ(stats.rate, 22050);
   EXPECT_EQ(stats.buffer_frames, buffer);
-  EXPECT_EQ(stats.held_frames, 2 * buffer);
+  EXPECT_EQ(stats.held_frames, buffer * 7 / 4);
   EXPECT_EQ(stats.frames_played, static_cast<int64_t>(file_frames));
   EXPECT_GT(stats.last_callback_ns, 0);
   // The disk driver paces itself: no device clock for the demo clock to follow.
@@ -148,10 +148,11 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
   EXPECT_EQ(sound_stream_stats(nullptr).rate, 0);
 }
 
-// An output that waits longer between callbacks than it holds (two buffers) has run dry: every
-// call after the first is late, and the longest gap shows by how much.
+// An output that waits longer between callbacks than it holds (the buffer just filled and most
+// of one more) has run dry: every call after the first is late, and the longest gap shows by how
+// much.
 TEST_F(SoundTest, CallbacksFurtherApartThanTheOutputHoldsAreLate) {
-  use_disk_driver(path("out.raw"), "250");  // two buffers of 4096 frames at 44.1 kHz: 186 ms
+  use_disk_driver(path("out.raw"), "250");  // 1.75 buffers of 4096 frames at 44.1 kHz: 163 ms
   ASSERT_TRUE(sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS));
   SoundStream* stream =
       sound_stream_open_file(sweep("loop.mp3", 44100, 2, 0.5).c_str(), SOUND_LOOP_NORMAL, 0);
