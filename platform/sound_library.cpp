@@ -43,6 +43,8 @@ struct SoundStream {
   std::atomic<int64_t> late_callbacks{0};
   std::atomic<int64_t> longest_gap_ns{0};
   std::atomic<int64_t> longest_gap_at{0};  // frames played when the longest gap ended
+  std::atomic<int64_t> late_gap_ns[SOUND_LATE_GAPS_KEPT] = {};
+  std::atomic<int64_t> late_gap_at[SOUND_LATE_GAPS_KEPT] = {};
 };
 
 namespace {
@@ -141,7 +143,14 @@ int64_t time_callback(SoundStream& stream) {
   if (stream.last_callback_ns != 0) {
     const int64_t gap = now - stream.last_callback_ns;
     const int64_t held = 1'000'000'000LL * held_frames(stream.buffer_frames) / stream.rate;
-    if (gap > held) stream.late_callbacks.fetch_add(1, std::memory_order_relaxed);
+    if (gap > held) {
+      const int64_t late = stream.late_callbacks.fetch_add(1, std::memory_order_relaxed);
+      if (late < SOUND_LATE_GAPS_KEPT) {
+        stream.late_gap_ns[late].store(gap, std::memory_order_relaxed);
+        stream.late_gap_at[late].store(stream.frames_played.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
+      }
+    }
     if (gap > stream.longest_gap_ns.load(std::memory_order_relaxed)) {
       stream.longest_gap_ns.store(gap, std::memory_order_relaxed);
       stream.longest_gap_at.store(stream.frames_played.load(std::memory_order_relaxed),
@@ -389,6 +398,11 @@ SoundStreamStats sound_stream_stats(const SoundStream* stream) {
   stats.longest_gap_ms =
       static_cast<double>(stream->longest_gap_ns.load(std::memory_order_relaxed)) / 1e6;
   stats.longest_gap_at = stream->longest_gap_at.load(std::memory_order_relaxed);
+  for (int i = 0; i < SOUND_LATE_GAPS_KEPT; ++i) {
+    stats.late_gap_ms[i] =
+        static_cast<double>(stream->late_gap_ns[i].load(std::memory_order_relaxed)) / 1e6;
+    stats.late_gap_at[i] = stream->late_gap_at[i].load(std::memory_order_relaxed);
+  }
   return stats;
 }
 

@@ -20,6 +20,9 @@ inline constexpr unsigned SOUND_2D = 0x2000;              // plain stereo playba
 // exactly (gapless), and a loop restarts by reopening the file, so this asks for nothing more.
 inline constexpr unsigned SOUND_MPEGACCURATE = 0x20000;
 
+// How many late callbacks the output's figures list one by one.
+inline constexpr int SOUND_LATE_GAPS_KEPT = 8;
+
 // sound_stream_play channel: any free channel.
 inline constexpr int SOUND_FREE = -1;
 
@@ -93,6 +96,9 @@ struct SoundStreamStats {
   int64_t late_callbacks = 0;
   double longest_gap_ms = 0.0;  // the longest time between two callbacks
   int64_t longest_gap_at = 0;   // frames played when it ended
+  // The first late callbacks: how long the output waited, and the frames played when it ended.
+  double late_gap_ms[SOUND_LATE_GAPS_KEPT] = {};
+  int64_t late_gap_at[SOUND_LATE_GAPS_KEPT] = {};
 };
 
 // The figures of a stream the library holds; all zero for null or a stream already closed.

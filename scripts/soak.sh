@@ -118,19 +118,22 @@ start_busy_loops() {
 }
 
 # Stops the sound server for stall_ms, then sends Space at each of recovery_moments after it
-# resumed; appends each mark's milliseconds since the resumption to mark_since_stall.
+# resumed, and never two within 100 ms (the program records one mark a frame); appends each
+# mark's milliseconds since the resumption to mark_since_stall.
 stall_and_mark() {
-  local resumed moment due
+  local resumed moment due sent=0
   kill -STOP "$server_pid"
   sleep "$(awk -v ms="$stall_ms" 'BEGIN {print ms / 1000}')"
   kill -CONT "$server_pid"
   resumed=$(now_ms)
   for moment in "${recovery_moments[@]}"; do
-    due=$(awk -v r="$resumed" -v m="$moment" 'BEGIN {printf "%d", r + 1000 * m}')
+    due=$(awk -v r="$resumed" -v m="$moment" -v s="$sent" \
+      'BEGIN { d = r + 1000 * m; if (d < s + 100) d = s + 100; printf "%d", d }')
     while [ "$(now_ms)" -lt "$due" ]; do sleep 0.01; done
     xdotool key --window "$window" space 2>/dev/null || continue
+    sent=$(now_ms)
     marks_sent=$((marks_sent + 1))
-    mark_since_stall+=($(($(now_ms) - resumed)))
+    mark_since_stall+=($((sent - resumed)))
   done
   stalled_ms=$resumed
 }
@@ -257,6 +260,7 @@ report_run() {
   echo "  audio: $callbacks callbacks of $buffer frames at $rate Hz, $late late" \
        "(longest gap $gap), music played $played s"
   # The injected stall makes one late callback of at least its length; any other is an underrun.
+  echo "  late callbacks' gaps: $(sed -n 's/^audio late gaps: //p' "$log")"
   [ "$late" = 1 ] || fail "run $run: $late late audio callbacks where the injected stall makes 1"
   awk -v gap="${gap%% *}" -v ms="$stall_ms" 'BEGIN { exit !(gap >= ms) }' ||
     fail "run $run: the longest gap ($gap) is shorter than the injected stall"

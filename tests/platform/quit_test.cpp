@@ -37,6 +37,10 @@ TEST(TimingLog, OneLinePerCounterAndPerMark) {
   audio.late_callbacks = 2;
   audio.longest_gap_ms = 61.3;
   audio.longest_gap_at = 44100 * 12 + 22050;
+  audio.late_gap_ms[0] = 48.5;
+  audio.late_gap_at[0] = 44100 * 3;
+  audio.late_gap_ms[1] = 61.3;
+  audio.late_gap_at[1] = 44100 * 12 + 22050;
   TimeMarks marks;
   marks.times[0] = 1.25f;
   marks.music_times[0] = 1.2541;
@@ -57,7 +61,8 @@ TEST(TimingLog, OneLinePerCounterAndPerMark) {
            "clock corrections: 2 (large gaps closed at once)\n",
            "audio callbacks: 10466 (1024 frames each at 44100 Hz)\n",
            "audio held: 2048 frames (46.4 ms, handed out but not yet heard)\n",
-           "audio late callbacks: 2 (longest gap 61.3 ms, at 12.500 s of the music)\n",
+           "audio late callbacks: 2 (longest gap 61.3 ms, at 12.500 s of the music)\n"
+           "audio late gaps: 48.5 ms at 3.000 s, 61.3 ms at 12.500 s\n",
            "music played: 10716300 frames (243.000000 s)\n",
            "time mark 1: 1.250000 s (music 1.254100 s, heard 1.207500 s)\n"
            "time mark 2: 242.500000 s (music 242.490000 s, heard 242.500000 s)\n",
@@ -87,7 +92,9 @@ TEST(QuitSequence, ReleasesClosesWritesTheLogAndExitsZero) {
         quit_sequence();
       },
       testing::ExitedWithCode(0), "released closed");
-  EXPECT_NE(read_text(dir / TIMING_LOG).find("time mark 1: 3.500000 s"), std::string::npos);
+  const std::string log = read_text(dir / TIMING_LOG);
+  EXPECT_NE(log.find("time mark 1: 3.500000 s"), std::string::npos);
+  EXPECT_NE(log.find("audio late gaps: none\n"), std::string::npos);
 
   std::filesystem::remove(dir / TIMING_LOG);
   std::filesystem::create_directory(dir / TIMING_LOG);  // a directory where the log should go

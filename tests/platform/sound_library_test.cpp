@@ -163,6 +163,8 @@ TEST_F(SoundTest, CallbacksFurtherApartThanTheOutputHoldsAreLate) {
   EXPECT_GE(stats.late_callbacks, stats.callbacks - 1);
   EXPECT_LE(stats.late_callbacks, stats.callbacks);
   EXPECT_GE(stats.longest_gap_ms, 250.0);
+  EXPECT_GE(stats.late_gap_ms[0], 250.0);  // each late one is listed with its gap
+  EXPECT_EQ(stats.late_gap_at[0], 4096);
   EXPECT_EQ(stats.frames_played, stats.callbacks * 4096);
 }
 
