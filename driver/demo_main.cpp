@@ -16,23 +16,25 @@
 #include "script/show_data.h"
 #include "script/timeline.h"
 
-int demo_main(const DisplayLayer& layer) {
+int demo_main(const DisplayLayer& layer, const ShowPaths& paths) {
   // The calendar time seeds everything random, so every run of the show differs a little.
-  if (!show_start(layer, DATA_ROOT, static_cast<uint32_t>(std::time(nullptr)))) return 1;
+  const auto seed = static_cast<uint32_t>(std::time(nullptr));
+  if (!show_start(layer, paths.data, seed, paths.timing_log)) return 1;
   time_marks.count = 0;
   clock_start();
   // The sound system and the music stream start between the two clock starts; from the second
   // on, the clock follows what the output plays, so that demo time 0 is the moment the music
   // is heard.
   music_init();
-  music_play((std::string(DATA_ROOT) + "/" + MUSIC_FILE).c_str());
+  music_play((paths.data + "/" + MUSIC_FILE).c_str());
   clock_install_output(music_output_position);
   clock_start();
   run_frame_loop(layer);
   quit_sequence();
 }
 
-bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed) {
+bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
+                const std::string& timing_log) {
   // Failures found while drawing (the clip) reach the person watching as a message box.
   error_report_install(show_error_box);
   if (layer.open_display("tolvek", FRAME_WIDTH, SCREEN_HEIGHT) == 0) {
@@ -42,7 +44,7 @@ bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t see
     if (display_failure()[0] != '\0') std::fprintf(stderr, "tolvek: %s\n", display_failure());
     return false;
   }
-  quit_setup({release_show_images, layer.close_display});
+  quit_setup({release_show_images, layer.close_display, timing_log});
   // Start-up failures end the process from inside the loaders; the screen is given back on
   // every way out (closing twice is harmless).
   std::atexit(layer.close_display);

@@ -5,19 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/data_search.h"
 #include "platform/present.h"
+#include "platform/quit.h"
 
 inline constexpr float SHOW_LENGTH = 243.0f;
 
-// Runs the show on `layer`; returns 1 when the display cannot be opened. A quit key or the end
-// of the show ends the process with code 0 without returning.
-int demo_main(const DisplayLayer& layer);
+// Runs the show on `layer` from the data folder of `paths`, leaving the timing log where they
+// say; returns 1 when the display cannot be opened. A quit key or the end of the show ends the
+// process with code 0 without returning.
+int demo_main(const DisplayLayer& layer, const ShowPaths& paths);
 
 // The start-up up to the clock: opens the display (on failure prints the error line and
 // returns false), builds the show's data from `root` with the random generator seeded by
 // `seed`, shows the intro picture once and opens the clip. From here on the quit sequence
-// releases the images and closes the display.
-bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed);
+// releases the images, closes the display and writes the timing log to `timing_log`.
+bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
+                const std::string& timing_log = TIMING_LOG);
 
 // One pass after another while the demo time is below SHOW_LENGTH: clock update, scene step,
 // time mark, letterbox copy, present. The last pass runs at or past SHOW_LENGTH.

@@ -44,13 +44,13 @@ struct FrameDecoder {
   int64_t seeks = 0;
 };
 
-namespace {
-
 std::string av_error(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
 }
+
+namespace {
 
 bool valid(AVRational r) { return r.num > 0 && r.den > 0; }
 

@@ -68,3 +68,7 @@ int64_t video_decoder_seek_count(const FrameDecoder* decoder);
 // Close the decoder before the stream it reads.
 void video_decoder_close(FrameDecoder* decoder);
 void video_stream_close(VideoStream* stream);
+
+// FFmpeg's text for one of its error codes (a negative AVERROR value); every FFmpeg user of the
+// program words its failures with it.
+std::string av_error(int code);

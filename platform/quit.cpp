@@ -49,8 +49,8 @@ void quit_sequence() {
   if (quit_steps.close_display != nullptr) quit_steps.close_display();
   clock_counters.quit_process = static_cast<int32_t>(std::clock());
   clock_counters.quit_time = demo_clock.time;
-  const std::string error =
-      write_timing_log(TIMING_LOG, clock_counters, clock_follow, music_output_stats(), time_marks);
+  const std::string error = write_timing_log(quit_steps.timing_log.c_str(), clock_counters,
+                                             clock_follow, music_output_stats(), time_marks);
   // The show itself ended normally; a log that cannot be written is reported, not fatal.
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   std::fflush(stdout);

@@ -22,14 +22,15 @@ struct TimeMarks {
 
 extern TimeMarks time_marks;
 
-// The name of the timing log, written in the working directory.
+// The name of the timing log.
 inline constexpr const char* TIMING_LOG = "tvtimer.txt";
 
 // The steps that belong to the program rather than to the platform: releasing every image
-// made at start-up and closing the display layer in use.
+// made at start-up and closing the display layer in use, and where the log goes.
 struct QuitSteps {
   void (*release_images)() = nullptr;
   void (*close_display)() = nullptr;
+  std::string timing_log = TIMING_LOG;
 };
 
 // Called once at start-up, before any quit key can arrive.

@@ -98,6 +98,7 @@ TEST(QuitSequence, ReleasesClosesWritesTheLogAndExitsZero) {
 
   std::filesystem::remove(dir / TIMING_LOG);
   std::filesystem::create_directory(dir / TIMING_LOG);  // a directory where the log should go
+  std::filesystem::create_directory(dir / "state");
   EXPECT_EXIT(
       {
         if (chdir(dir.c_str()) != 0) std::abort();
@@ -105,6 +106,15 @@ TEST(QuitSequence, ReleasesClosesWritesTheLogAndExitsZero) {
         quit_sequence();
       },
       testing::ExitedWithCode(0), "tvtimer.txt: cannot write: Is a directory");
+
+  // The program names where the log goes.
+  EXPECT_EXIT(
+      {
+        quit_setup({nullptr, nullptr, (dir / "state" / TIMING_LOG).string()});
+        quit_sequence();
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_NE(read_text(dir / "state" / TIMING_LOG).find("clock updates:"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

@@ -32,11 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../shell_checks.sh"
 
 # A still frame with every channel varying, so that any shift, swap or scaling error shows:
 # the title scene subtracts its blend mask from the rising plate, so with a white plate taller

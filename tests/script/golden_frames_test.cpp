@@ -3,10 +3,14 @@
 // its frame (demo_render --fps 10 --at T); a change to any scene's picture shows here.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "driver/render_show.h"
+#include "image/gtex_png.h"
 #include "script/show_data.h"
 
 namespace {
@@ -61,16 +65,59 @@ uint32_t checksum(const Image& image) {
   return hash;
 }
 
+// A mismatch hands over the case: the frame drawn, as a PNG in the working directory, and the
+// demo_render command that draws the same frame again beside it.
+std::string mismatch_report(const Golden& golden, const Image& frame) {
+  char name[48];
+  std::snprintf(name, sizeof name, "golden_block%02d_frame%04d", golden.block, golden.frame);
+  const std::filesystem::path drawn =
+      std::filesystem::current_path() / (std::string(name) + ".png");
+  const std::filesystem::path again = drawn.parent_path() / (std::string(name) + "_render.png");
+  char time[32];
+  *std::to_chars(time, time + sizeof time - 1, golden.frame / double(FPS)).ptr = '\0';
+  const std::string problem = gtex_save_png(drawn.string().c_str(), frame);
+  return (problem.empty() ? "the frame is in " + drawn.string() : problem) +
+         "; demo_render draws it with: " + TOLVEK_DEMO_RENDER + " --data " + TOLVEK_TEST_TREE +
+         " --fps " + std::to_string(FPS) + " --at " + time + " -o " + again.string();
+}
+
 TEST(GoldenFrames, EveryBlockDrawsItsRecordedPicture) {
   if (!std::filesystem::is_directory(TOLVEK_TEST_TREE)) GTEST_SKIP() << "no data tree";
   render_start(TOLVEK_TEST_TREE, RENDER_DEFAULT_SEED, false);
   int frame = 0;
   for (const Golden& golden : GOLDEN) {
     for (; frame <= golden.frame; ++frame) render_frame(frame / double(FPS));
-    char actual[16];
-    std::snprintf(actual, sizeof actual, "0x%08X", checksum(back_image));
-    EXPECT_EQ(checksum(back_image), golden.checksum)
-        << "block " << golden.block << " at frame " << golden.frame << " gives " << actual;
+    const uint32_t actual = checksum(back_image);
+    if (actual == golden.checksum) continue;
+    char hex[40];
+    std::snprintf(hex, sizeof hex, "0x%08X, not 0x%08X", actual, golden.checksum);
+    ADD_FAILURE() << "block " << golden.block << " at frame " << golden.frame << " gives " << hex
+                  << ": " << mismatch_report(golden, back_image);
+  }
+}
+
+// The report of a mismatch reproduces it: the command it prints draws the very frame it wrote.
+TEST(GoldenFrames, AMismatchReportDrawsTheFrameAgain) {
+  if (!std::filesystem::is_directory(TOLVEK_TEST_TREE)) GTEST_SKIP() << "no data tree";
+  render_start(TOLVEK_TEST_TREE, RENDER_DEFAULT_SEED, false);
+  const Golden& golden = GOLDEN[0];
+  for (int frame = 0; frame <= golden.frame; ++frame) render_frame(frame / double(FPS));
+  const std::string report = mismatch_report(golden, back_image);
+  const std::string marker = "demo_render draws it with: ";
+  const size_t at = report.find(marker);
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string command = report.substr(at + marker.size());
+  ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
+
+  std::string written = command.substr(command.rfind(' ') + 1);
+  const std::string drawn = written;
+  written.replace(written.rfind("_render.png"), std::string::npos, ".png");
+  for (const std::string& path : {written, drawn}) {
+    PngResult png = gtex_decode_png(path.c_str());
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(checksum(png.image), checksum(back_image)) << path;
+    gtex_free(png.image);
+    std::filesystem::remove(path);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "tools/assets/asset_media.h"
+#include "tools/assets/media/asset_media.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "image/video_file.h"
 #include "tools/render/render_soundtrack.h"
 
 namespace {
@@ -102,7 +103,7 @@ std::string open_codec(VideoEncoder& encoder, AVCodecContext* codec, const char*
   av_dict_free(&dictionary);
   if (err < 0)
     return failure(encoder, std::string("cannot start the ") + codec->codec->name +
-                                " encoder: " + av_error_text(err));
+                                " encoder: " + av_error(err));
   return "";
 }
 
@@ -189,8 +190,7 @@ std::string open_audio(VideoEncoder& encoder) {
 // Creates PATH.part and writes the container's header.
 std::string start_file(VideoEncoder& encoder) {
   const int err = avio_open(&encoder.muxer->pb, encoder.part_path.c_str(), AVIO_FLAG_WRITE);
-  if (err < 0)
-    return failure(encoder, "cannot create " + encoder.part_path + ": " + av_error_text(err));
+  if (err < 0) return failure(encoder, "cannot create " + encoder.part_path + ": " + av_error(err));
   encoder.file_created = true;
   AVDictionary* options = nullptr;
   // The index goes to the front when the file is finished, so players start before it is all
@@ -199,7 +199,7 @@ std::string start_file(VideoEncoder& encoder) {
     av_dict_set(&options, "movflags", "+faststart", 0);
   const int written = avformat_write_header(encoder.muxer, &options);
   av_dict_free(&options);
-  if (written < 0) return failure(encoder, "cannot write: " + av_error_text(written));
+  if (written < 0) return failure(encoder, "cannot write: " + av_error(written));
   return "";
 }
 
@@ -207,15 +207,15 @@ std::string start_file(VideoEncoder& encoder) {
 std::string encode(VideoEncoder& encoder, AVCodecContext* codec, AVStream* stream,
                    const AVFrame* frame) {
   if (const int err = avcodec_send_frame(codec, frame); err < 0)
-    return failure(encoder, "cannot encode: " + av_error_text(err));
+    return failure(encoder, "cannot encode: " + av_error(err));
   for (;;) {
     const int got = avcodec_receive_packet(codec, encoder.packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return "";
-    if (got < 0) return failure(encoder, "cannot encode: " + av_error_text(got));
+    if (got < 0) return failure(encoder, "cannot encode: " + av_error(got));
     av_packet_rescale_ts(encoder.packet, codec->time_base, stream->time_base);
     encoder.packet->stream_index = stream->index;
     if (const int err = av_interleaved_write_frame(encoder.muxer, encoder.packet); err < 0)
-      return failure(encoder, "cannot write: " + av_error_text(err));
+      return failure(encoder, "cannot write: " + av_error(err));
   }
 }
 
@@ -320,9 +320,9 @@ std::string encoder_finish(VideoEncoder& encoder) {
   if (error.empty()) error = encode(encoder, encoder.audio, encoder.audio_stream, nullptr);
   if (!error.empty()) return error;
   if (const int err = av_write_trailer(encoder.muxer); err < 0)
-    return failure(encoder, "cannot write: " + av_error_text(err));
+    return failure(encoder, "cannot write: " + av_error(err));
   if (const int err = avio_closep(&encoder.muxer->pb); err < 0)
-    return failure(encoder, "cannot write: " + av_error_text(err));
+    return failure(encoder, "cannot write: " + av_error(err));
   if (std::rename(encoder.part_path.c_str(), encoder.settings.path.c_str()) != 0)
     return failure(encoder, "cannot rename " + encoder.part_path + ": " + std::strerror(errno));
   encoder.finished = true;

@@ -14,6 +14,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "driver/data_search.h"
 #include "driver/demo_main.h"
 #include "driver/render_show.h"
 #include "driver/startup.h"
@@ -26,7 +27,7 @@ extern "C" {
 namespace {
 
 constexpr const char* USAGE = R"(usage: demo_render MODE [OPTIONS]
-Runs the show on a fixed-step clock, from the folder that holds data/, and draws its frames.
+Runs the show on a fixed-step clock and draws its frames.
 
 modes:
   --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
@@ -41,7 +42,9 @@ modes:
   --bench [--csv]         frame times per block over the whole show, or --from/--to
 
 options:
-  --data DIR              the data tree (default: data)
+  --data DIR              the data tree (default: the first complete one of ./data,
+                          $XDG_DATA_HOME/tolvek/data, each of $XDG_DATA_DIRS plus
+                          tolvek/data, and share/tolvek/data of the install prefix)
   --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
   --seed N                seed of the random generator (default: 1)
   --scale K               video only: each pixel becomes a K x K block, K = 1 to 4 (default: 1)
@@ -50,7 +53,7 @@ options:
 )";
 
 struct Arguments {
-  std::string data = DATA_ROOT;
+  std::string data;    // empty: searched
   std::string output;  // -o
   std::string sheet;
   double at = -1;
@@ -241,12 +244,17 @@ int capture(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Arguments args = parse(argc, argv);
+  Arguments args = parse(argc, argv);
   check(args);
   const bool video = writes_video(args);
   if (args.has_at || args.has_sheet) check_picture_path(args.has_at ? args.output : args.sheet);
   if (video) check_video_path(args.output, video_format_of(args.output));
   if (!video && !args.has_at && !args.output.empty()) prepare_frame_folder(args.output);
+  if (args.data.empty()) {
+    const ShowPaths paths = show_paths("", data_environment());
+    if (!paths.error.empty()) fail(paths.error);
+    args.data = paths.data;
+  }
 
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {

@@ -9,6 +9,8 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
+#include "image/video_file.h"
+
 struct Soundtrack {
   std::string path;
   AVSampleFormat format = AV_SAMPLE_FMT_NONE;  // what the encoder takes
@@ -43,9 +45,9 @@ void close_file(Soundtrack& track) {
 // Opens the file's audio stream, its decoder and the conversion to stereo in `format`.
 std::string open_file(Soundtrack& track) {
   int err = avformat_open_input(&track.demuxer, track.path.c_str(), nullptr, nullptr);
-  if (err < 0) return failure(track, "cannot open: " + av_error_text(err));
+  if (err < 0) return failure(track, "cannot open: " + av_error(err));
   if ((err = avformat_find_stream_info(track.demuxer, nullptr)) < 0)
-    return failure(track, "cannot read: " + av_error_text(err));
+    return failure(track, "cannot read: " + av_error(err));
   const AVCodec* codec = nullptr;
   track.stream = av_find_best_stream(track.demuxer, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (track.stream < 0 || !codec) return failure(track, "no sound the decoder knows");
@@ -53,7 +55,7 @@ std::string open_file(Soundtrack& track) {
   if (!track.decoder) return failure(track, "out of memory");
   avcodec_parameters_to_context(track.decoder, track.demuxer->streams[track.stream]->codecpar);
   if ((err = avcodec_open2(track.decoder, codec, nullptr)) < 0)
-    return failure(track, "cannot decode: " + av_error_text(err));
+    return failure(track, "cannot decode: " + av_error(err));
   if (track.rate != 0 && track.decoder->sample_rate != track.rate)
     return failure(track, "the sample rate changed while reading");
   track.rate = track.decoder->sample_rate;
@@ -64,7 +66,7 @@ std::string open_file(Soundtrack& track) {
                             &track.decoder->ch_layout, track.decoder->sample_fmt, track.rate, 0,
                             nullptr);
   if (err < 0 || (err = swr_init(track.converter)) < 0)
-    return failure(track, "cannot convert the sound: " + av_error_text(err));
+    return failure(track, "cannot convert the sound: " + av_error(err));
   return "";
 }
 
@@ -76,7 +78,7 @@ bool decode_frame(Soundtrack& track, std::string& error) {
     if (err == 0) return true;
     if (err == AVERROR_EOF) return false;
     if (err != AVERROR(EAGAIN)) {
-      error = failure(track, "cannot decode: " + av_error_text(err));
+      error = failure(track, "cannot decode: " + av_error(err));
       return false;
     }
     err = av_read_frame(track.demuxer, track.packet);
@@ -85,7 +87,7 @@ bool decode_frame(Soundtrack& track, std::string& error) {
       continue;
     }
     if (err < 0) {
-      error = failure(track, "cannot read: " + av_error_text(err));
+      error = failure(track, "cannot read: " + av_error(err));
       return false;
     }
     // A damaged frame costs its samples, as in the live player; it does not end the cut.
@@ -108,7 +110,7 @@ std::string append_converted(Soundtrack& track, AVAudioFifo* fifo) {
   }
   const int got = swr_convert(track.converter, track.converted, count,
                               const_cast<const uint8_t**>(track.decoded->extended_data), count);
-  if (got < 0) return failure(track, "cannot convert the sound: " + av_error_text(got));
+  if (got < 0) return failure(track, "cannot convert the sound: " + av_error(got));
   track.pass_samples += got;
   const int skipped = static_cast<int>(std::min<int64_t>(track.skip, got));
   track.skip -= skipped;
@@ -124,12 +126,6 @@ std::string append_converted(Soundtrack& track, AVAudioFifo* fifo) {
 }
 
 }  // namespace
-
-std::string av_error_text(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 std::string soundtrack_open(Soundtrack*& track, const std::string& path, double start,
                             AVSampleFormat format) {

@@ -24,6 +24,3 @@ int soundtrack_rate(const Soundtrack& track);
 
 // Decodes on until `fifo` holds at least `samples` samples. Returns "" or one line.
 std::string soundtrack_fill(Soundtrack& track, AVAudioFifo* fifo, int samples);
-
-// The text of an FFmpeg error code.
-std::string av_error_text(int code);

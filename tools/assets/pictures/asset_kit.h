@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tools/assets/asset_paint.h"
+#include "tools/assets/paint/asset_paint.h"
 
 std::string write_meshes(const std::string& root);
 std::string write_images(const std::string& root);       // images/: full-frame pictures

@@ -1,5 +1,5 @@
 // The soundtrack's instruments and its reverb, written into whole-song float buses.
-#include "tools/assets/asset_music_voice.h"
+#include "tools/assets/media/asset_music_voice.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "tools/assets/asset_kit.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

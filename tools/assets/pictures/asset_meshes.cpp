@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assets/asset_kit.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "tools/assets/asset_kit.h"
-#include "tools/assets/asset_text.h"
+#include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

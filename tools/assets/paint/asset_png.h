@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/assets/asset_paint.h"
+#include "tools/assets/paint/asset_paint.h"
 
 // Writes the canvas as 8-bit RGB, or RGBA when `alpha` (straight alpha), creating missing
 // folders. Channels are rounded to the nearest step; no time chunk, so the bytes depend only

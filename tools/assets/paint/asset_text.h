@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/assets/asset_paint.h"
+#include "tools/assets/paint/asset_paint.h"
 
 enum class FontWeight { Regular, Bold };
 

@@ -1,4 +1,4 @@
-#include "tools/assets/asset_paint.h"
+#include "tools/assets/paint/asset_paint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/rand15.h"
-#include "tools/assets/asset_kit.h"
-#include "tools/assets/asset_text.h"
+#include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

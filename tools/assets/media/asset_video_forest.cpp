@@ -1,12 +1,13 @@
 // The forest clip's pictures: layers of trees drifting past at different speeds (the camera pans
 // slowly to the right), swaying in the wind, with sun shafts, dappled light and dust in the air.
-#include "tools/assets/asset_video_forest.h"
+#include "tools/assets/media/asset_video_forest.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "core/rand15.h"
+#include "tools/assets/paint/asset_paint.h"
 
 namespace {
 
@@ -18,38 +19,24 @@ constexpr float HORIZON = 96.0f;
 // Camera pan, pixels per second at parallax 1.
 constexpr float PAN = 9.0f;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float k) {
-  return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k};
+// The clip's pictures are opaque: a pixel is covered by a plain mix, and light adds without a
+// ceiling until the frame is written out.
+void overlay(Canvas& c, int x, int y, Color col, float a) {
+  if (x < 0 || x >= W || y < 0 || y >= H || a <= 0.0f) return;
+  Color& p = c.at(x, y);
+  p = mix(p, col, std::min(a, 1.0f));
 }
 
-Rgb scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-
-// A float RGB picture that the layers are painted into, back to front.
-struct Canvas {
-  std::vector<Rgb> px = std::vector<Rgb>(static_cast<size_t>(W * H));
-
-  // Covers pixel (x, y) with colour c at coverage a (0..1).
-  void blend(int x, int y, Rgb c, float a) {
-    if (x < 0 || x >= W || y < 0 || y >= H || a <= 0.0f) return;
-    Rgb& p = px[static_cast<size_t>(y * W + x)];
-    p = mix(p, c, std::min(a, 1.0f));
-  }
-  // Adds light c times a to pixel (x, y).
-  void add(int x, int y, Rgb c, float a) {
-    if (x < 0 || x >= W || y < 0 || y >= H || a <= 0.0f) return;
-    Rgb& p = px[static_cast<size_t>(y * W + x)];
-    p = {p.r + c.r * a, p.g + c.g * a, p.b + c.b * a};
-  }
-};
+void shine(Canvas& c, int x, int y, Color col, float a) {
+  if (x < 0 || x >= W || y < 0 || y >= H || a <= 0.0f) return;
+  Color& p = c.at(x, y);
+  p = {p.r + col.r * a, p.g + col.g * a, p.b + col.b * a, p.a};
+}
 
 // The air colour at a row: warm and bright high up toward the sun, green haze at the horizon.
-Rgb haze_at(float y) {
-  const Rgb high = {1.0f, 0.92f, 0.70f};
-  const Rgb low = {0.60f, 0.72f, 0.58f};
+Color haze_at(float y) {
+  const Color high = {1.0f, 0.92f, 0.70f};
+  const Color low = {0.60f, 0.72f, 0.58f};
   return mix(high, low, std::clamp(y / HORIZON, 0.0f, 1.0f));
 }
 
@@ -76,12 +63,12 @@ void span(Canvas& c, int y, float cx, float hw, Shade shade) {
   for (int x = std::max(0, x0); x <= std::min(W - 1, x1); ++x) {
     const float d = std::fabs(static_cast<float>(x) + 0.5f - cx);
     const float cover = std::clamp(hw - d + 0.5f, 0.0f, 1.0f);
-    if (cover > 0.0f) c.blend(x, y, shade(x, (static_cast<float>(x) + 0.5f - cx) / hw), cover);
+    if (cover > 0.0f) overlay(c, x, y, shade(x, (static_cast<float>(x) + 0.5f - cx) / hw), cover);
   }
 }
 
 // A disc painted over the canvas (anti-aliased edge), or with `light` a soft glow added to it.
-void disc(Canvas& c, float cx, float cy, float r, Rgb col, float alpha, bool light) {
+void disc(Canvas& c, float cx, float cy, float r, Color col, float alpha, bool light) {
   const int x0 = static_cast<int>(std::floor(cx - r - 1.0f));
   const int x1 = static_cast<int>(std::ceil(cx + r + 1.0f));
   const int y0 = static_cast<int>(std::floor(cy - r - 1.0f));
@@ -93,17 +80,17 @@ void disc(Canvas& c, float cx, float cy, float r, Rgb col, float alpha, bool lig
       const float d = std::sqrt(dx * dx + dy * dy);
       if (light) {
         const float k = std::clamp(1.0f - d / r, 0.0f, 1.0f);
-        c.add(x, y, col, alpha * k * k);
+        shine(c, x, y, col, alpha * k * k);
       } else {
         // Lit from above: the lower half of a disc a little darker.
-        c.blend(x, y, scale(col, 1.1f - 0.14f * (dy / r + 1.0f)),
+        overlay(c, x, y, scaled(col, 1.1f - 0.14f * (dy / r + 1.0f)),
                 alpha * std::clamp(r - d + 0.5f, 0.0f, 1.0f));
       }
     }
 }
 
 // A leaf: an ellipse of half-length a and half-width b turned by `angle`, anti-aliased.
-void leaf(Canvas& c, float cx, float cy, float a, float b, float angle, Rgb col) {
+void leaf(Canvas& c, float cx, float cy, float a, float b, float angle, Color col) {
   const float ca = std::cos(angle), sa = std::sin(angle);
   const int r = static_cast<int>(a) + 2;
   for (int y = static_cast<int>(cy) - r; y <= static_cast<int>(cy) + r; ++y)
@@ -113,7 +100,7 @@ void leaf(Canvas& c, float cx, float cy, float a, float b, float angle, Rgb col)
       const float u = (dx * ca + dy * sa) / a;
       const float v = (dy * ca - dx * sa) / b;
       const float d = std::sqrt(u * u + v * v);
-      c.blend(x, y, col, std::clamp((1.0f - d) * b + 0.5f, 0.0f, 1.0f));
+      overlay(c, x, y, col, std::clamp((1.0f - d) * b + 0.5f, 0.0f, 1.0f));
     }
 }
 
@@ -164,13 +151,13 @@ float moss_at(const std::vector<float>& moss, float u, float v) {
 // z = 40 / (y - horizon + 2), and its moss drifts past at a speed falling off as 1 / z, which
 // matches the parallax of the layers standing on it.
 void paint_backdrop(Canvas& c, const std::vector<float>& moss, float t) {
-  const Rgb ground_near = {0.09f, 0.12f, 0.05f};
-  const Rgb ground_far = {0.36f, 0.44f, 0.26f};
+  const Color ground_near = {0.09f, 0.12f, 0.05f};
+  const Color ground_far = {0.36f, 0.44f, 0.26f};
   for (int y = 0; y < H; ++y) {
     const auto fy = static_cast<float>(y);
     const float z = 40.0f / (fy - HORIZON + 2.0f);
     for (int x = 0; x < W; ++x) {
-      Rgb p;
+      Color p;
       if (fy < HORIZON) {
         // A glow around the sun above the top-left corner.
         const float dx = static_cast<float>(x) - 50.0f, dy = fy + 30.0f;
@@ -182,15 +169,15 @@ void paint_backdrop(Canvas& c, const std::vector<float>& moss, float t) {
         // Far rows fade to the plain colour before the texture would shimmer.
         const float u = ((static_cast<float>(x) - W * 0.5f) * z + PAN * 1.6f * t) * 0.35f;
         const float grain = moss_at(moss, u, z * 6.0f) - 0.5f;
-        p = scale(p, 1.0f + 0.7f * grain * std::min(1.0f, 1.2f / z));
+        p = scaled(p, 1.0f + 0.7f * grain * std::min(1.0f, 1.2f / z));
       }
-      c.px[static_cast<size_t>(y * W + x)] = p;
+      c.at(x, y) = p;
     }
   }
 }
 
 // Conifers standing in the haze: tiers of branches, narrowing to the tip, tops swaying.
-void paint_pines(Canvas& c, const std::vector<ForestTree>& trees, float t, float shift, Rgb col,
+void paint_pines(Canvas& c, const std::vector<ForestTree>& trees, float t, float shift, Color col,
                  float fog, float sway) {
   for (const ForestTree& tree : trees) {
     const float x = on_screen(tree.x, shift, 384.0f, 64.0f);
@@ -201,7 +188,7 @@ void paint_pines(Canvas& c, const std::vector<ForestTree>& trees, float t, float
          ++y) {
       const float u = (static_cast<float>(y) - top) / tree.height;  // 0 at the tip, 1 at the foot
       const float cx = x + bend * (1.0f - u) * (1.0f - u);
-      const Rgb shade = mix(col, haze_at(static_cast<float>(y)), fog * (1.0f - 0.3f * u));
+      const Color shade = mix(col, haze_at(static_cast<float>(y)), fog * (1.0f - 0.3f * u));
       const float hw = u > 0.9f ? 1.0f
                                 : tree.width * (0.1f + 0.9f * u) *
                                       (0.6f + 0.4f * std::pow(frac(u * tiers), 0.7f));
@@ -213,7 +200,7 @@ void paint_pines(Canvas& c, const std::vector<ForestTree>& trees, float t, float
 // Broadleaf trunks rising out of the frame, lit on the sun's side, with their leaf clumps on top.
 void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
                   const std::vector<ForestClump>& clumps, float t, float shift, float period,
-                  Rgb bark, Rgb lit, Rgb foliage, float fog, float sway) {
+                  Color bark, Color lit, Color foliage, float fog, float sway) {
   std::vector<float> top_x(trees.size());
   for (size_t i = 0; i < trees.size(); ++i) {
     const ForestTree& tree = trees[i];
@@ -225,13 +212,13 @@ void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
       const float up = 1.0f - static_cast<float>(y) / tree.base;  // 0 at the foot, 1 at the top
       const float cx = x + lean * up + bend * up * up;
       const float hw = tree.width * (0.55f + 0.45f * (1.0f - up));
-      const Rgb air = haze_at(static_cast<float>(y));
+      const Color air = haze_at(static_cast<float>(y));
       span(c, y, cx, hw, [&](int px, float s) {
         const float side = std::clamp(-s, 0.0f, 1.0f);
         const float grain =
             0.88f + 0.12f * std::sin(static_cast<float>(px) * 1.9f + tree.phase * 7.0f +
                                      static_cast<float>(y) * 0.05f);
-        return mix(scale(mix(bark, lit, side * side), grain), air, fog);
+        return mix(scaled(mix(bark, lit, side * side), grain), air, fog);
       });
     }
   }
@@ -246,7 +233,7 @@ void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
     const float cx = top_x[static_cast<size_t>(clump.tree)] + clump.dx + sway_top;
     for (const auto& lobe : lobes) {
       const float y = clump.dy + lobe[1] * clump.radius;
-      const Rgb col = mix(scale(foliage, lobe[3]), haze_at(y), fog);
+      const Color col = mix(scaled(foliage, lobe[3]), haze_at(y), fog);
       disc(c, cx + lobe[0] * clump.radius, y, lobe[2] * clump.radius, col, 1.0f, false);
     }
   }
@@ -254,10 +241,10 @@ void paint_trunks(Canvas& c, const std::vector<ForestTree>& trees,
 
 // Light: the shafts, sparkles where the sun shows through the leaves, motes in the air.
 void paint_light(Canvas& c, const ForestScene& scene, const Rays& rays, float t) {
-  const Rgb sun = {1.0f, 0.86f, 0.58f};
+  const Color sun = {1.0f, 0.86f, 0.58f};
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
-      c.add(x, y, sun, rays.at(static_cast<float>(x), static_cast<float>(y)));
+      shine(c, x, y, sun, rays.at(static_cast<float>(x), static_cast<float>(y)));
   for (const ForestSpeck& s : scene.sparkles) {
     const float twinkle = std::pow(std::max(0.0f, std::sin(TAU * 0.7f * t + s.phase)), 6.0f);
     disc(c, on_screen(s.x, PAN * 0.75f * t, 448.0f, 8.0f), s.y, s.size, {1.0f, 0.95f, 0.8f},
@@ -284,13 +271,13 @@ void paint_dapples(Canvas& c, const std::vector<ForestSpeck>& pools, float t) {
         const float dx = (static_cast<float>(x) + 0.5f - cx) / p.size;
         const float dy = (static_cast<float>(y) + 0.5f - p.y) / (p.size * 0.3f);
         const float d = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
-        c.add(x, y, {0.9f, 0.78f, 0.45f}, 0.35f * k * d);
+        shine(c, x, y, {0.9f, 0.78f, 0.45f}, 0.35f * k * d);
       }
   }
 }
 
 // Foliage close to the camera (twice the pan speed): dark, glowing where the sun shines through.
-Rgb near_leaf(const Rays& rays, float x, float y) {
+Color near_leaf(const Rays& rays, float x, float y) {
   return mix({0.04f, 0.08f, 0.02f}, {0.45f, 0.55f, 0.12f}, std::min(1.0f, 1.5f * rays.at(x, y)));
 }
 
@@ -335,7 +322,7 @@ void paint_ferns(Canvas& c, const ForestScene& scene, const Rays& rays, float t)
         const float x = bx + std::cos(bend) * len * u;
         const float y = fern.y + std::sin(bend) * len * u;
         const float size = 5.0f * (1.0f - u) + 1.5f;
-        const Rgb col = near_leaf(rays, x, y);
+        const Color col = near_leaf(rays, x, y);
         leaf(c, x + std::cos(bend + 1.2f) * size, y + std::sin(bend + 1.2f) * size, size,
              size * 0.35f, bend + 1.2f, col);
         leaf(c, x + std::cos(bend - 1.2f) * size, y + std::sin(bend - 1.2f) * size, size,
@@ -421,7 +408,7 @@ ForestScene forest_scene() {
 }
 
 void forest_frame(const ForestScene& scene, int index, std::vector<uint8_t>& rgb) {
-  Canvas c;
+  Canvas c = canvas_make(W, H, Color{0, 0, 0, 1});
   const float t = static_cast<float>(index) / FOREST_FPS;
   const Rays rays(t, PAN * 0.6f * t);
   paint_backdrop(c, scene.moss, t);
@@ -431,7 +418,7 @@ void forest_frame(const ForestScene& scene, int index, std::vector<uint8_t>& rgb
   for (int y = 0; y < H; ++y) {
     const float m =
         0.35f * std::exp(-std::pow((static_cast<float>(y) - HORIZON + 6.0f) / 14.0f, 2.0f));
-    for (int x = 0; x < W; ++x) c.blend(x, y, haze_at(static_cast<float>(y)), m);
+    for (int x = 0; x < W; ++x) overlay(c, x, y, haze_at(static_cast<float>(y)), m);
   }
   paint_trunks(c, scene.trunks, scene.clumps, t, PAN * 0.75f * t, 448.0f, {0.17f, 0.16f, 0.11f},
                {0.45f, 0.40f, 0.26f}, {0.16f, 0.27f, 0.10f}, 0.22f, 2.5f);
@@ -448,7 +435,7 @@ void forest_frame(const ForestScene& scene, int index, std::vector<uint8_t>& rgb
       const float dx = (static_cast<float>(x) - W * 0.5f) / W,
                   dy = (static_cast<float>(y) - H * 0.5f) / H;
       const float v = 1.0f - 0.55f * (dx * dx + dy * dy);
-      const Rgb p = scale(c.px[static_cast<size_t>(y * W + x)], v);
+      const Color p = scaled(c.at(x, y), v);
       uint8_t* out = &rgb[static_cast<size_t>((y * W + x) * 3)];
       out[0] = static_cast<uint8_t>(std::clamp(p.r, 0.0f, 1.0f) * 255.0f + 0.5f);
       out[1] = static_cast<uint8_t>(std::clamp(p.g, 0.0f, 1.0f) * 255.0f + 0.5f);

@@ -15,8 +15,8 @@
 
 #include "core/rand15.h"
 #include "script/scene_moon.h"
-#include "tools/assets/asset_media.h"
-#include "tools/assets/asset_music_voice.h"
+#include "tools/assets/media/asset_media.h"
+#include "tools/assets/media/asset_music_voice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/assets/asset_png.h"
+#include "tools/assets/paint/asset_png.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/rand15.h"
 #include "driver/manifest.h"
-#include "tools/assets/asset_kit.h"
+#include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 

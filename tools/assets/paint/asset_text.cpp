@@ -1,4 +1,4 @@
-#include "tools/assets/asset_text.h"
+#include "tools/assets/paint/asset_text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
