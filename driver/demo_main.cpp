@@ -23,10 +23,12 @@ int demo_main(const DisplayLayer& layer, const ShowPaths& paths) {
   if (!show_start(layer, paths.data, seed, paths.timing_log)) return 1;
   time_marks.count = 0;
   clock_start();
-  // The sound system and the music stream start between the two clock starts, so that demo
-  // time 0 is the moment the music began.
+  // The sound system and the music stream start between the two clock starts; from the second
+  // on, the clock follows what the output plays, so that demo time 0 is the moment the music
+  // is heard.
   music_init();
   music_play((paths.data + "/" + MUSIC_FILE).c_str());
+  clock_install_output(music_output_position);
   clock_start();
   run_frame_loop(layer);
   quit_sequence();
@@ -65,16 +67,19 @@ void run_frame_loop(const DisplayLayer& layer) {
   while (demo_clock.time < SHOW_LENGTH) {
     clock_update();
     scene_step();
-    if (mark_requested == 1) record_time_mark(demo_clock.time, music_position());
+    if (mark_requested == 1) {
+      record_time_mark(demo_clock.time, music_position(), clock_follow.audible / 1e9);
+    }
     hand_on_frame(demo_clock.time);
     layer.present_frame(screen_image.pixels);
   }
 }
 
-void record_time_mark(float time, double music_time) {
+void record_time_mark(float time, double music_time, double heard_time) {
   mark_requested = 0;
   if (time_marks.count >= MAX_TIME_MARKS) return;
   time_marks.times[time_marks.count] = time;
   time_marks.music_times[time_marks.count] = music_time;
+  time_marks.heard_times[time_marks.count] = heard_time;
   ++time_marks.count;
 }

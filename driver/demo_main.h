@@ -32,6 +32,6 @@ bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t see
 // time mark, hand-on into screen_image, present. The last pass runs at or past SHOW_LENGTH.
 void run_frame_loop(const DisplayLayer& layer);
 
-// Stores the demo time of a requested mark and the music's position at that moment, if there
-// is room; clears the request either way.
-void record_time_mark(float time, double music_time);
+// Stores the demo time of a requested mark with the music's positions at that moment (handed
+// out, and heard), if there is room; clears the request either way.
+void record_time_mark(float time, double music_time, double heard_time);

@@ -104,12 +104,13 @@ TEST(TimeMarks, MarksPastTheLastSlotAreIgnored) {
   time_marks = TimeMarks{};
   for (int i = 0; i < MAX_TIME_MARKS + 10; ++i) {
     mark_requested = 1;
-    record_time_mark(float(i), i + 0.5);
+    record_time_mark(float(i), i + 0.5, i - 0.25);
     EXPECT_EQ(mark_requested, 0);
   }
   EXPECT_EQ(time_marks.count, MAX_TIME_MARKS);
   EXPECT_EQ(time_marks.times[MAX_TIME_MARKS - 1], float(MAX_TIME_MARKS - 1));
   EXPECT_EQ(time_marks.music_times[MAX_TIME_MARKS - 1], MAX_TIME_MARKS - 0.5);
+  EXPECT_EQ(time_marks.heard_times[MAX_TIME_MARKS - 1], MAX_TIME_MARKS - 1.25);
 }
 
 TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {

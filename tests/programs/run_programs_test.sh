@@ -231,8 +231,11 @@ check_log() {
   marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
   [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
   grep -q '^audio callbacks: [1-9]' "$work/run/tvtimer.txt" || fail "$name: no audio callbacks logged"
-  # Each mark carries the music's position beside its demo time.
-  marks=$(grep -cE '^time mark [0-9]+: [0-9.]+ s \(music [0-9]+\.[0-9]+ s\)$' \
+  # SDL's dummy driver has no device clock: the counter alone keeps time.
+  grep -q '^clock led by the music: 0 updates$' "$work/run/tvtimer.txt" ||
+    fail "$name: the clock followed the dummy audio driver"
+  # Each mark carries the music's positions, handed out and heard, beside its demo time.
+  marks=$(grep -cE '^time mark [0-9]+: [0-9.]+ s \(music [0-9]+\.[0-9]+ s, heard [0-9]+\.[0-9]+ s\)$' \
     "$work/run/tvtimer.txt" || true)
   [ "$marks" = 2 ] || fail "$name: marks without the music's position: $(grep '^time mark' \
     "$work/run/tvtimer.txt")"
