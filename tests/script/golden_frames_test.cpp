@@ -26,20 +26,20 @@ struct Golden {
 // clang-format off
 constexpr Golden GOLDEN[] = {
     { 1,   90, 0x5C533F19},  // 9.0 s: the plate risen to the top
-    { 2,  230, 0xBD284E5B},  // 23.0 s: the swirled panel on the left
+    { 2,  230, 0x0CAEFB1C},  // 23.0 s: the swirled panel on the left
     { 3,  377, 0xC456C9E3},  // 37.7 s: the torus in its rise over the moon and the picture
     { 3,  575, 0x49009247},  // 57.5 s: the grid layers with caption 7
     { 4,  700, 0x2E72EE3D},  // 70.0 s: credits 2 in relief over the smeared, shaken clip
     { 4,  785, 0x1E45EFDD},  // 78.5 s: scattered clip, blurred credits 4, the light
     { 6,  800, 0x24B253E8},  // 80.0 s: the clip half sunk into noise
-    { 5,  820, 0x64512175},  // 82.0 s: greetings rising out of noise
-    { 5,  998, 0x867EF372},  // 99.8 s: greetings with dark grain
-    { 8, 1194, 0xF685199B},  // 119.4 s: the bird drawing, caption 2 fading out
+    { 5,  820, 0x0066D5A6},  // 82.0 s: greetings rising out of noise
+    { 5,  998, 0x5A69366B},  // 99.8 s: greetings with dark grain
+    { 8, 1194, 0x84660FCB},  // 119.4 s: the bird drawing, caption 2 fading out
     { 9, 1280, 0x0C23E937},  // 128.0 s: the third flash
-    {10, 1335, 0x524B96EC},  // 133.5 s: the tunnel in its negative
-    {11, 1425, 0xE26559D5},  // 142.5 s: the energy texture's second pulse over the tunnel
-    {12, 1445, 0xB6388060},  // 144.5 s: half faded to black
-    {13, 1500, 0xDE5E146B},  // 150.0 s: the sphere and its rays under the first caption
+    {10, 1335, 0xDF4443DA},  // 133.5 s: the tunnel in its negative
+    {11, 1425, 0xAEFCE64B},  // 142.5 s: the energy texture's second pulse over the tunnel
+    {12, 1445, 0x1143DA8D},  // 144.5 s: half faded to black
+    {13, 1500, 0x79B63C25},  // 150.0 s: the sphere and its rays under the first caption
     {14, 1600, 0xED50F627},  // 160.0 s: the flicker showing the peace picture
     {15, 1655, 0x345339A5},  // 165.5 s: the lit metaballs fading back from their negative
     {16, 1707, 0xA3F54497},  // 170.7 s: the blur burst over the stroked metaballs

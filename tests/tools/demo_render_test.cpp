@@ -98,16 +98,39 @@ TEST_F(DemoRender, StartupTracesOnlyWhenVerboseAndInStartupOrder) {
   EXPECT_EQ(at, lines.size());
 }
 
-// The sheet holds one labelled half-size frame per block, four to a row; the benchmark counts
-// the frames each block drew.
+// Mean level (0..255) of the half-size frame in cell `c` of a sheet, four cells to a row.
+double cell_mean(const Image& sheet, int c) {
+  const int x0 = 4 + (c % 4) * 260;
+  const int y0 = 4 + (c / 4) * 168;
+  double sum = 0;
+  for (int y = y0; y < y0 + 144; ++y) {
+    for (int x = x0; x < x0 + 256; ++x) {
+      const uint32_t p = sheet.pixels[y * sheet.width + x];
+      sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    }
+  }
+  return sum / (3.0 * 256 * 144);
+}
+
+// The sheet holds one labelled half-size frame per block, four to a row, none of them black;
+// with --every, one frame per step of the show. The benchmark counts the frames each block
+// drew.
 TEST_F(DemoRender, SheetAndBenchCoverTheBlocks) {
   ASSERT_EQ(render("--fps 10 --sheet " + path("sheet.png")).code, 0);
   PngResult sheet = gtex_decode_png(path("sheet.png").c_str());
   ASSERT_EQ(sheet.error, "");
-  const int rows = (static_cast<int>(timeline_blocks().size()) + 3) / 4;
+  const int blocks = static_cast<int>(timeline_blocks().size());
   EXPECT_EQ(sheet.image.width, 4 * 260 + 4);
-  EXPECT_EQ(sheet.image.height, rows * 168 + 4);
+  EXPECT_EQ(sheet.image.height, (blocks + 3) / 4 * 168 + 4);
+  for (int c = 0; c < blocks; ++c) EXPECT_GT(cell_mean(sheet.image, c), 10.0) << "cell " << c;
   gtex_free(sheet.image);
+
+  // 0, 60, 120, 180 and 240 s: two rows.
+  ASSERT_EQ(render("--fps 10 --sheet " + path("every.png") + " --every 60").code, 0);
+  PngResult every = gtex_decode_png(path("every.png").c_str());
+  ASSERT_EQ(every.error, "");
+  EXPECT_EQ(every.image.height, 2 * 168 + 4);
+  gtex_free(every.image);
 
   const program_run::Run bench = render("--bench --csv --fps 10 --from 17 --to 18.5");
   ASSERT_EQ(bench.code, 0) << bench.err;
@@ -137,6 +160,9 @@ TEST_F(DemoRender, BadArgumentsEndWithOneLineAndStatusOne) {
       {"--seed -1 --bench", "--seed: '-1' is not a whole number"},
       {"--bench --sheet " + path("s.png"), "choose one of"},
       {"--sheet " + path("s.png") + " --csv", "--csv goes with --bench"},
+      {"--at 5 -o " + path("f.png") + " --every 2", "--every goes with --sheet"},
+      {"--sheet " + path("s.png") + " --every 0.2", "--every: the step must lie in [0.5, 243]"},
+      {"--sheet " + path("s.png") + " --every 2s", "--every: '2s' is not a number of seconds"},
       {"--frobnicate", "unknown argument '--frobnicate'"},
       {"--flash-report --bench", "choose one of"},
       {"--flash-report -o " + path("f.png"), "choose one of"},

@@ -40,7 +40,8 @@ modes:
                           from A on: .mp4 is H.264 and AAC, for players and video sites;
                           .mkv is lossless FFV1 and FLAC, for editing. A progress bar runs
                           on a terminal; Ctrl+C stops and keeps what was written (status 130)
-  --sheet FILE.png        a contact sheet: one frame from the middle of each block
+  --sheet FILE.png        a contact sheet: one frame of each block's main content, or
+                          with --every S one frame every S seconds of the show (S >= 0.5)
   --bench [--csv]         frame times per block over the whole show, or --from/--to
   --flash-report          the seconds of the whole show, or --from/--to, that hold more than
                           3 flashes (WCAG 2.x general and red flashes over at least a quarter
@@ -63,9 +64,10 @@ struct Arguments {
   std::string output;  // -o
   std::string sheet;
   double at = -1;
+  double every = 0;  // --every: the sheet's step in seconds, 0 for one frame per block
   double from = 0;
   double to = SHOW_LENGTH;
-  bool has_at = false, has_from = false, has_to = false, has_sheet = false;
+  bool has_at = false, has_from = false, has_to = false, has_sheet = false, has_every = false;
   bool bench = false, csv = false, verbose = false, flash_report = false, calm = false;
   int fps = RENDER_DEFAULT_FPS;
   int scale = 0;  // 0: not given
@@ -123,6 +125,9 @@ Arguments parse(int argc, char** argv) {
     } else if (option == "--sheet") {
       args.sheet = value();
       args.has_sheet = true;
+    } else if (option == "--every") {
+      args.every = parse_seconds("--every", value());
+      args.has_every = true;
     } else if (option == "--bench") {
       args.bench = true;
     } else if (option == "--flash-report") {
@@ -179,6 +184,10 @@ void check(const Arguments& args) {
   if ((args.has_sheet || args.bench) && !args.output.empty())
     fail("-o goes with --at or --from/--to");
   if (args.has_sheet && (args.has_from || args.has_to)) fail("--sheet takes no --from or --to");
+  if (args.has_every && !args.has_sheet) fail("--every goes with --sheet");
+  if (args.has_every && (args.every < SHEET_MIN_STEP || args.every > SHOW_LENGTH)) {
+    fail("--every: the step must lie in [0.5, 243] seconds");
+  }
   if (args.scale != 0 && !writes_video(args))
     fail("--scale goes with a video file (-o FILE.mp4 or FILE.mkv)");
 }
@@ -271,7 +280,7 @@ int main(int argc, char** argv) {
   if (args.calm) calm_start();
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {
-    const std::string problem = render_sheet(args.sheet, args.fps);
+    const std::string problem = render_sheet(args.sheet, args.fps, args.every);
     if (!problem.empty()) fail(problem);
     return 0;
   }
