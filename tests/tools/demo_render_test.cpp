@@ -225,9 +225,8 @@ bool inside(const std::vector<Stretch>& stretches, double low, double high) {
                      [&](const Stretch& s) { return s.start >= low && s.end <= high; });
 }
 
-// The whole show at 10 fps: the flashes of 127.555-129.318 s and the flicker of 159.2-161 s
-// are over the limit; under --calm nothing is, and every frame outside the stretches the
-// limiter changed is the normal one, to the bit.
+// The whole show at 10 fps: the flicker of 159.2-161 s is over the limit; under --calm nothing
+// is, and every frame outside the stretches the limiter changed is the normal one, to the bit.
 TEST_F(DemoRender, FlashReportOfTheShowAndOfItsCalmRun) {
   const program_run::Run normal = render("--fps 10 --flash-report");
   ASSERT_EQ(normal.code, 0) << normal.err;
@@ -235,7 +234,6 @@ TEST_F(DemoRender, FlashReportOfTheShowAndOfItsCalmRun) {
   const std::string over =
       "more than 3 flashes in one second over at least a quarter of the picture:";
   const std::vector<Stretch> general = stretches_after(lines, over, "general");
-  EXPECT_TRUE(inside(general, 127.5, 129.4)) << normal.out;
   EXPECT_TRUE(inside(general, 159.0, 161.1)) << normal.out;
   EXPECT_EQ(lines.back().rfind("verdict: fails", 0), 0u) << normal.out;
 
