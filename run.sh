@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tolvek, makes its data/ tree with demo_assets when there is none, and runs the show
 # in a window on the desktop; without a desktop it renders the show to tolvek.mp4 instead.
+# Arguments (--calm) go to the program that shows or renders the show.
 source "$(dirname "$0")/scripts/setup.sh"
 tolvek_install_packages
 tolvek_build
@@ -13,8 +14,8 @@ fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "tolvek: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the show" \
        "with its music to tolvek.mp4 instead"
-  "$TOLVEK_BUILD/tools/demo_render" -o tolvek.mp4
+  "$TOLVEK_BUILD/tools/demo_render" "$@" -o tolvek.mp4
   echo "tolvek: wrote $TOLVEK_ROOT/tolvek.mp4"
   exit 0
 fi
-exec "$TOLVEK_BUILD/demo_windowed"
+exec "$TOLVEK_BUILD/demo_windowed" "$@"

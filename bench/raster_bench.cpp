@@ -115,10 +115,10 @@ void BM_TexShadedZGrid(benchmark::State& state) {
   Scene& s = scene();
   for (auto _ : state) {
     for (const GridTriangle& t : s.triangles) {
-      draw_triangle_tex_shaded_z(s.frame, s.texture, t.p[0][0], t.p[0][1], 0, t.p[1][0], t.p[1][1],
-                                 0, t.p[2][0], t.p[2][1], 0, t.p[0][2], t.p[0][3], t.p[1][2],
-                                 t.p[1][3], t.p[2][2], t.p[2][3], 40, 40, 40, 90, 90, 90, 140, 140,
-                                 140);
+      draw_triangle_tex_shaded_z(s.frame, s.texture,
+                                 {t.p[0][0], t.p[0][1], 0, t.p[0][2], t.p[0][3], 40},
+                                 {t.p[1][0], t.p[1][1], 0, t.p[1][2], t.p[1][3], 90},
+                                 {t.p[2][0], t.p[2][1], 0, t.p[2][2], t.p[2][3], 140});
     }
     benchmark::ClobberMemory();
   }

@@ -2,3 +2,4 @@
 
 DemoClock demo_clock;
 ClockCounters clock_counters;
+ClockFollow clock_follow;

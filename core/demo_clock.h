@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/clock_follow.h"
+
 // Demo time in seconds, the step since the previous update, and the previous demo time.
 struct DemoClock {
   float time = 0.0f;
@@ -23,3 +25,4 @@ struct ClockCounters {
 
 extern DemoClock demo_clock;
 extern ClockCounters clock_counters;
+extern ClockFollow clock_follow;  // how the demo time follows the music heard

@@ -20,6 +20,8 @@ struct Image {
 inline constexpr int FRAME_WIDTH = 512;
 inline constexpr int FRAME_HEIGHT = 288;
 inline constexpr int SCREEN_HEIGHT = 384;
+// The screen row the work area starts at, between two black bands.
+inline constexpr int LETTERBOX_ROW = (SCREEN_HEIGHT - FRAME_HEIGHT) / 2;
 
 // True when (x, y) lies inside the 512x288 work area.
 inline bool in_view(int x, int y) {

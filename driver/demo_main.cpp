@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/error_report.h"
+#include "driver/hand_on.h"
 #include "driver/startup.h"
 #include "image/gtex_copy.h"
 #include "image/video.h"
@@ -16,21 +17,25 @@
 #include "script/show_data.h"
 #include "script/timeline.h"
 
-int demo_main(const DisplayLayer& layer) {
+int demo_main(const DisplayLayer& layer, const ShowPaths& paths) {
   // The calendar time seeds everything random, so every run of the show differs a little.
-  if (!show_start(layer, DATA_ROOT, static_cast<uint32_t>(std::time(nullptr)))) return 1;
+  const auto seed = static_cast<uint32_t>(std::time(nullptr));
+  if (!show_start(layer, paths.data, seed, paths.timing_log)) return 1;
   time_marks.count = 0;
   clock_start();
-  // The sound system and the music stream start between the two clock starts, so that demo
-  // time 0 is the moment the music began.
+  // The sound system and the music stream start between the two clock starts; from the second
+  // on, the clock follows what the output plays, so that demo time 0 is the moment the music
+  // is heard.
   music_init();
-  music_play((std::string(DATA_ROOT) + "/" + MUSIC_FILE).c_str());
+  music_play((paths.data + "/" + MUSIC_FILE).c_str());
+  clock_install_output(music_output_position);
   clock_start();
   run_frame_loop(layer);
   quit_sequence();
 }
 
-bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed) {
+bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
+                const std::string& timing_log) {
   // Failures found while drawing (the clip) reach the person watching as a message box.
   error_report_install(show_error_box);
   if (layer.open_display("tolvek", FRAME_WIDTH, SCREEN_HEIGHT) == 0) {
@@ -40,7 +45,10 @@ bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t see
     if (display_failure()[0] != '\0') std::fprintf(stderr, "tolvek: %s\n", display_failure());
     return false;
   }
-  quit_setup({release_show_images, layer.close_display});
+  // Shown at once, even when standard output is a pipe or a file.
+  std::printf("%s\n", FLASH_WARNING);
+  std::fflush(stdout);
+  quit_setup({release_show_images, layer.close_display, timing_log});
   // Start-up failures end the process from inside the loaders; the screen is given back on
   // every way out (closing twice is harmless).
   std::atexit(layer.close_display);
@@ -59,16 +67,19 @@ void run_frame_loop(const DisplayLayer& layer) {
   while (demo_clock.time < SHOW_LENGTH) {
     clock_update();
     scene_step();
-    if (mark_requested == 1) record_time_mark(demo_clock.time, music_position());
-    gtex_copy_letterbox(screen_image, back_image);
+    if (mark_requested == 1) {
+      record_time_mark(demo_clock.time, music_position(), clock_follow.audible / 1e9);
+    }
+    hand_on_frame(demo_clock.time);
     layer.present_frame(screen_image.pixels);
   }
 }
 
-void record_time_mark(float time, double music_time) {
+void record_time_mark(float time, double music_time, double heard_time) {
   mark_requested = 0;
   if (time_marks.count >= MAX_TIME_MARKS) return;
   time_marks.times[time_marks.count] = time;
   time_marks.music_times[time_marks.count] = music_time;
+  time_marks.heard_times[time_marks.count] = heard_time;
   ++time_marks.count;
 }

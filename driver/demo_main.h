@@ -5,24 +5,33 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/data_search.h"
 #include "platform/present.h"
+#include "platform/quit.h"
 
 inline constexpr float SHOW_LENGTH = 243.0f;
 
-// Runs the show on `layer`; returns 1 when the display cannot be opened. A quit key or the end
-// of the show ends the process with code 0 without returning.
-int demo_main(const DisplayLayer& layer);
+// The first line on standard output once the display is open.
+inline constexpr const char* FLASH_WARNING =
+    "This show contains flashing images; --calm limits them.";
+
+// Runs the show on `layer` from the data folder of `paths`, leaving the timing log where they
+// say; returns 1 when the display cannot be opened. A quit key or the end of the show ends the
+// process with code 0 without returning.
+int demo_main(const DisplayLayer& layer, const ShowPaths& paths);
 
 // The start-up up to the clock: opens the display (on failure prints the error line and
-// returns false), builds the show's data from `root` with the random generator seeded by
-// `seed`, shows the intro picture once and opens the clip. From here on the quit sequence
-// releases the images and closes the display.
-bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed);
+// returns false), prints FLASH_WARNING, builds the show's data from `root` with the random
+// generator seeded by `seed`, shows the intro picture once and opens the clip. From here on the
+// quit sequence releases the images, closes the display and writes the timing log to
+// `timing_log`.
+bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
+                const std::string& timing_log = TIMING_LOG);
 
 // One pass after another while the demo time is below SHOW_LENGTH: clock update, scene step,
-// time mark, letterbox copy, present. The last pass runs at or past SHOW_LENGTH.
+// time mark, hand-on into screen_image, present. The last pass runs at or past SHOW_LENGTH.
 void run_frame_loop(const DisplayLayer& layer);
 
-// Stores the demo time of a requested mark and the music's position at that moment, if there
-// is room; clears the request either way.
-void record_time_mark(float time, double music_time);
+// Stores the demo time of a requested mark with the music's positions at that moment (handed
+// out, and heard), if there is room; clears the request either way.
+void record_time_mark(float time, double music_time, double heard_time);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "image/video.h"
 #include "platform/demo_clock.h"
 #include "platform/display_library_memory.h"
@@ -61,7 +62,7 @@ void render_start_on(const DisplayLayer& layer, const std::string& root, uint32_
   clock_time = 0;
 }
 
-void render_frame(double time) {
+void render_scene(double time) {
   demo_clock.previous = demo_clock.time;
   demo_clock.time = static_cast<float>(time);
   demo_clock.step = static_cast<float>(time - clock_time);
@@ -69,6 +70,11 @@ void render_frame(double time) {
   // Rounded, so that the same moment reached by different sums of frame steps reads the same ms.
   clip_ticks = static_cast<uint32_t>(std::lround(time * 1000));
   scene_step();
+}
+
+int render_frame(double time) {
+  render_scene(time);
+  return hand_on_frame(time);
 }
 
 double range_time(const FrameRange& range, int j) { return range.start + j / double(range.fps); }

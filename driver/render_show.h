@@ -28,7 +28,11 @@ void render_start_on(const DisplayLayer& layer, const std::string& root, uint32_
 // Draws the frame at demo time `time` (seconds) into back_image: the clock takes the time and
 // the step from the previous frame, the clip's tick count reads the same time in ms, and the
 // scene step runs.
-void render_frame(double time);
+void render_scene(double time);
+
+// render_scene, then the hand-on of the programs: the frame a viewer sees is then
+// shown_picture() (driver/hand_on.h). Returns the weight the limiter gave the frame.
+int render_frame(double time);
 
 // A range of frames: the history frames k / fps below `start`, which the wanted frames need
 // (trails, simulations, the clip's clock), then the wanted frames start + j / fps below `end`.

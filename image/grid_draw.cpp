@@ -48,12 +48,13 @@ void grid_draw(Image dst, Grid grid, Image texture) {
   });
 }
 
-// The same triangles at depth 0, each corner's three shades equal to its darkening.
+// The same triangles at depth 0, each corner shaded by its darkening.
 void grid_draw_shaded(Image dst, Grid grid, Image texture) {
+  const auto vertex = [](const Corner& p) {
+    return ShadedVertex{.x = p.x, .y = p.y, .z = 0, .u = p.u, .v = p.v, .shade = p.dark};
+  };
   const auto triangle = [&](const Corner& a, const Corner& b, const Corner& c) {
-    draw_triangle_tex_shaded_z(dst, texture, a.x, a.y, 0, b.x, b.y, 0, c.x, c.y, 0, a.u, a.v, b.u,
-                               b.v, c.u, c.v, a.dark, a.dark, a.dark, b.dark, b.dark, b.dark,
-                               c.dark, c.dark, c.dark);
+    draw_triangle_tex_shaded_z(dst, texture, vertex(a), vertex(b), vertex(c));
   };
   for_each_cell(grid, [&](const Corner& tl, const Corner& tr, const Corner& bl, const Corner& br) {
     triangle(tl, bl, br);

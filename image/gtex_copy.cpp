@@ -5,7 +5,7 @@
 
 namespace {
 // Where the work area starts in the screen image: 48 rows of 512 pixels.
-constexpr int LETTERBOX_OFFSET = ((SCREEN_HEIGHT - FRAME_HEIGHT) / 2) * FRAME_WIDTH;
+constexpr int LETTERBOX_OFFSET = LETTERBOX_ROW * FRAME_WIDTH;
 }  // namespace
 
 void gtex_copy(Image dst, Image src) {

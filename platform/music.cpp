@@ -84,6 +84,12 @@ double music_position() {
   return stats.rate == 0 ? 0.0 : static_cast<double>(stats.frames_played) / stats.rate;
 }
 
+OutputPosition music_output_position() {
+  const SoundStreamStats stats = sound_stream_stats(music_stream);
+  return {stats.clocked, stats.rate, stats.frames_played, stats.held_frames,
+          stats.last_callback_ns};
+}
+
 SoundStreamStats music_output_stats() { return sound_stream_stats(music_stream); }
 
 void music_fail(const char* subject, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/clock_follow.h"
 #include "platform/sound_library.h"
 
 // The lowest sound library version the show accepts.
@@ -19,8 +20,12 @@ void music_init();
 void music_play(const char* path);
 
 // The music's own position: seconds of it handed to the output since it started (0 before).
-// Read only for the timing log, beside each time mark; the show itself keeps to its clock.
+// Read for the timing log, beside each time mark.
 double music_position();
+
+// Where the output stands with the music, for the demo clock to follow (not clocked before the
+// music plays, or where no device plays it).
+OutputPosition music_output_position();
 
 // The output's figures for the music stream (all zero before it plays), for the timing log.
 SoundStreamStats music_output_stats();

@@ -11,23 +11,26 @@
 inline constexpr int MAX_TIME_MARKS = 616;
 
 // Demo times at which Space or Up-arrow was pressed, one per frame at most, each with the
-// music's own position when it was recorded.
+// music's own position when it was recorded (what had been handed to the output) and its
+// audible position at the frame's clock update.
 struct TimeMarks {
   float times[MAX_TIME_MARKS] = {};
   double music_times[MAX_TIME_MARKS] = {};
+  double heard_times[MAX_TIME_MARKS] = {};
   int count = 0;
 };
 
 extern TimeMarks time_marks;
 
-// The name of the timing log, written in the working directory.
+// The name of the timing log.
 inline constexpr const char* TIMING_LOG = "tvtimer.txt";
 
 // The steps that belong to the program rather than to the platform: releasing every image
-// made at start-up and closing the display layer in use.
+// made at start-up and closing the display layer in use, and where the log goes.
 struct QuitSteps {
   void (*release_images)() = nullptr;
   void (*close_display)() = nullptr;
+  std::string timing_log = TIMING_LOG;
 };
 
 // Called once at start-up, before any quit key can arrive.
@@ -38,8 +41,9 @@ void quit_setup(const QuitSteps& steps);
 // procedure: it runs between frames.
 [[noreturn]] void quit_sequence();
 
-// Writes the update count, the two process-clock readings, the demo time at quit, the music
-// output's figures and every time mark, one line each. Returns an empty string, or one line
-// naming the file and why it could not be written.
+// Writes the update count, the two process-clock readings, the demo time at quit, how the
+// clock followed the music, the music output's figures and every time mark, one line each.
+// Returns an empty string, or one line naming the file and why it could not be written.
 std::string write_timing_log(const char* path, const ClockCounters& counters,
-                             const SoundStreamStats& audio, const TimeMarks& marks);
+                             const ClockFollow& follow, const SoundStreamStats& audio,
+                             const TimeMarks& marks);

@@ -20,6 +20,9 @@ inline constexpr unsigned SOUND_2D = 0x2000;              // plain stereo playba
 // exactly (gapless), and a loop restarts by reopening the file, so this asks for nothing more.
 inline constexpr unsigned SOUND_MPEGACCURATE = 0x20000;
 
+// How many late callbacks the output's figures list one by one.
+inline constexpr int SOUND_LATE_GAPS_KEPT = 8;
+
 // sound_stream_play channel: any free channel.
 inline constexpr int SOUND_FREE = -1;
 
@@ -80,16 +83,22 @@ void sound_stream_close(SoundStream* stream);
 
 // What the output has done with a stream since it started to play, for a person to read after a
 // run and for the music's own position. The audio thread decodes inside its callback, so the
-// output runs dry only when a callback comes late: more than two output buffers after the one
-// before (the buffer playing and the one queued behind it), because the thread was starved.
+// output runs dry only when a callback comes late: later after the one before than the output
+// holds (held_frames), because the thread was starved.
 struct SoundStreamStats {
   int rate = 0;               // sample frames per second
   int buffer_frames = 0;      // sample frames the output takes per callback
+  int held_frames = 0;        // frames handed out but not yet heard, at a callback
+  bool clocked = false;       // a device plays the stream at the pace of its own clock
   int64_t frames_played = 0;  // frames of the stream handed to the output (silence not counted)
+  int64_t last_callback_ns = 0;  // steady clock at the callback that brought frames_played
   int64_t callbacks = 0;
   int64_t late_callbacks = 0;
   double longest_gap_ms = 0.0;  // the longest time between two callbacks
   int64_t longest_gap_at = 0;   // frames played when it ended
+  // The first late callbacks: how long the output waited, and the frames played when it ended.
+  double late_gap_ms[SOUND_LATE_GAPS_KEPT] = {};
+  int64_t late_gap_at[SOUND_LATE_GAPS_KEPT] = {};
 };
 
 // The figures of a stream the library holds; all zero for null or a stream already closed.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A stream: the decoder, and a ring of decoded samples that runs ahead of the output by the
@@ -31,12 +32,19 @@ struct SoundStream {
   SDL_AudioDeviceID device = 0;  // non-zero while playing
   int channel = -1;
   int buffer_frames = 0;         // the output's buffer, set before the device starts
+  bool clocked = false;          // the driver plays at a device's pace (not SDL's dummy or disk)
   int64_t last_callback_ns = 0;  // steady clock at the previous callback; 0 before the first
+  // The music handed out and the moment of the callback that handed it out, published together:
+  // `published` is odd while the callback changes the two.
+  std::atomic<uint32_t> published{0};
   std::atomic<int64_t> frames_played{0};
+  std::atomic<int64_t> callback_ns{0};
   std::atomic<int64_t> callbacks{0};
   std::atomic<int64_t> late_callbacks{0};
   std::atomic<int64_t> longest_gap_ns{0};
   std::atomic<int64_t> longest_gap_at{0};  // frames played when the longest gap ended
+  std::atomic<int64_t> late_gap_ns[SOUND_LATE_GAPS_KEPT] = {};
+  std::atomic<int64_t> late_gap_at[SOUND_LATE_GAPS_KEPT] = {};
 };
 
 namespace {
@@ -63,13 +71,22 @@ Result fail(SoundError code, Result result) {
 
 bool fail(SoundError code) { return fail(code, false); }
 
-// Output buffer in sample frames: the power of two nearest 23 ms at `rate` (1024 at 44.1 kHz),
-// short enough that the first decoded samples reach the output within a few tens of ms.
+// Output buffer in sample frames: the largest power of two up to 100 ms at `rate` (4096 at
+// 44.1 kHz). On a busy two-core machine the audio thread can wait for the processor longer than
+// its priority suggests (the scheduler shares the processor between sessions first): in the
+// soak, 23 ms ran dry hundreds of times a run and 46 ms tens of times. The music still starts
+// with the first buffer, and the demo clock takes off what the output holds.
 int device_buffer_frames(int rate) {
   int frames = 1;
-  while (frames * 2 * 43 <= rate) frames *= 2;
+  while (frames * 2 * 10 <= rate) frames *= 2;
   return frames;
 }
+
+// Sample frames the output holds beyond the music heard, at the moment of a callback: the buffer
+// just filled, and what the sound server or the device still plays. PulseAudio reports 0.6 to
+// 0.8 of a buffer for the latter (its buffer and sink latency, read in the soak); a device with
+// two periods holds up to one.
+int held_frames(int buffer_frames) { return buffer_frames + buffer_frames * 3 / 4; }
 
 // The device name SDL_OpenAudioDevice takes for the chosen output.
 const char* output_name() { return sound.device_name.empty() ? nullptr : sound.device_name.c_str(); }
@@ -119,14 +136,21 @@ int64_t steady_ns() {
       .count();
 }
 
-// Counts a callback and measures how long the output waited for it. Two buffers is all the
-// output can hold, so a longer wait means it ran dry.
-void time_callback(SoundStream& stream) {
+// Counts a callback and measures how long the output waited for it. A wait longer than all the
+// output holds means it ran dry. Returns the moment of the callback.
+int64_t time_callback(SoundStream& stream) {
   const int64_t now = steady_ns();
   if (stream.last_callback_ns != 0) {
     const int64_t gap = now - stream.last_callback_ns;
-    const int64_t two_buffers = 2'000'000'000LL * stream.buffer_frames / stream.rate;
-    if (gap > two_buffers) stream.late_callbacks.fetch_add(1, std::memory_order_relaxed);
+    const int64_t held = 1'000'000'000LL * held_frames(stream.buffer_frames) / stream.rate;
+    if (gap > held) {
+      const int64_t late = stream.late_callbacks.fetch_add(1, std::memory_order_relaxed);
+      if (late < SOUND_LATE_GAPS_KEPT) {
+        stream.late_gap_ns[late].store(gap, std::memory_order_relaxed);
+        stream.late_gap_at[late].store(stream.frames_played.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
+      }
+    }
     if (gap > stream.longest_gap_ns.load(std::memory_order_relaxed)) {
       stream.longest_gap_ns.store(gap, std::memory_order_relaxed);
       stream.longest_gap_at.store(stream.frames_played.load(std::memory_order_relaxed),
@@ -135,13 +159,36 @@ void time_callback(SoundStream& stream) {
   }
   stream.last_callback_ns = now;
   stream.callbacks.fetch_add(1, std::memory_order_relaxed);
+  return now;
+}
+
+// Publishes the music handed out up to the callback at `now`; only the audio thread writes.
+void publish_position(SoundStream& stream, int64_t handed_out, int64_t now) {
+  const uint32_t version = stream.published.load(std::memory_order_relaxed);
+  stream.published.store(version + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  stream.frames_played.store(handed_out, std::memory_order_relaxed);
+  stream.callback_ns.store(now, std::memory_order_relaxed);
+  stream.published.store(version + 2, std::memory_order_release);
+}
+
+// Reads the music handed out and the moment of its callback as one pair.
+void read_position(const SoundStream& stream, int64_t& handed_out, int64_t& at) {
+  for (;;) {
+    const uint32_t before = stream.published.load(std::memory_order_acquire);
+    handed_out = stream.frames_played.load(std::memory_order_relaxed);
+    at = stream.callback_ns.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (before % 2 == 0 && stream.published.load(std::memory_order_relaxed) == before) return;
+    std::this_thread::yield();
+  }
 }
 
 // SDL's audio thread: hands out decoded samples (silence once a stream without loop has
 // ended), then decodes ahead again to refill the ring.
 void SDLCALL stream_callback(void* userdata, Uint8* out, int len) {
   SoundStream& stream = *static_cast<SoundStream*>(userdata);
-  time_callback(stream);
+  const int64_t now = time_callback(stream);
   int16_t* dst = reinterpret_cast<int16_t*>(out);
   const size_t requested = static_cast<size_t>(len) / sizeof(int16_t);
   size_t wanted = requested;
@@ -156,7 +203,7 @@ void SDLCALL stream_callback(void* userdata, Uint8* out, int len) {
   }
   std::memset(dst, 0, wanted * sizeof(int16_t));
   const auto handed_out = static_cast<int64_t>((requested - wanted) / stream.channels);
-  stream.frames_played.fetch_add(handed_out, std::memory_order_relaxed);
+  publish_position(stream, stream.frames_played.load(std::memory_order_relaxed) + handed_out, now);
   fill_ring(stream);
 }
 
@@ -317,6 +364,10 @@ int sound_stream_play(int channel, SoundStream* stream) {
   stream->device = SDL_OpenAudioDevice(output_name(), 0, &want, nullptr, 0);
   if (stream->device == 0) return fail(SOUND_ERR_PLAY, -1);
   stream->channel = channel;
+  // SDL's dummy and disk drivers pace themselves with sleeps: no device clock to follow.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  stream->clocked =
+      driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
   sound.channels[static_cast<size_t>(channel)] = stream;
   SDL_PauseAudioDevice(stream->device, 0);
   return channel;
@@ -337,12 +388,21 @@ SoundStreamStats sound_stream_stats(const SoundStream* stream) {
   }
   stats.rate = stream->rate;
   stats.buffer_frames = stream->buffer_frames;
-  stats.frames_played = stream->frames_played.load(std::memory_order_relaxed);
+  stats.held_frames = held_frames(stream->buffer_frames);
+  read_position(*stream, stats.frames_played, stats.last_callback_ns);
+  // A device that is lost or closed stops playing, though SDL may go on calling back.
+  stats.clocked = stream->clocked && stream->device != 0 &&
+                  SDL_GetAudioDeviceStatus(stream->device) == SDL_AUDIO_PLAYING;
   stats.callbacks = stream->callbacks.load(std::memory_order_relaxed);
   stats.late_callbacks = stream->late_callbacks.load(std::memory_order_relaxed);
   stats.longest_gap_ms =
       static_cast<double>(stream->longest_gap_ns.load(std::memory_order_relaxed)) / 1e6;
   stats.longest_gap_at = stream->longest_gap_at.load(std::memory_order_relaxed);
+  for (int i = 0; i < SOUND_LATE_GAPS_KEPT; ++i) {
+    stats.late_gap_ms[i] =
+        static_cast<double>(stream->late_gap_ns[i].load(std::memory_order_relaxed)) / 1e6;
+    stats.late_gap_at[i] = stream->late_gap_at[i].load(std::memory_order_relaxed);
+  }
   return stats;
 }
 

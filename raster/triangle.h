@@ -18,13 +18,22 @@ void draw_triangle_tex_wrap(Image dest, int x0, int y0, int u0, int v0, int x1, 
 void draw_triangle_tex(Image dest, int x0, int y0, int u0, int v0, int x1, int y1, int u1, int v1,
                        int x2, int y2, int u2, int v2, Image tex);
 
-// Affine with a depth test against the zbuffer and darkening by the first interpolated shade;
-// s2 and s3 ride along the edges unused. Inputs are 0..65535. Rows stop at the last row of
-// both the destination and the zbuffer.
-void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, int x1, int y1,
-                                int z1, int x2, int y2, int z2, int u0, int v0, int u1, int v1,
-                                int u2, int v2, int s1_0, int s2_0, int s3_0, int s1_1, int s2_1,
-                                int s3_1, int s1_2, int s2_2, int s3_2);
+// One corner of a depth-tested, shaded triangle: position, depth, texel and darkening, each
+// 0..65535.
+struct ShadedVertex {
+  int x = 0;
+  int y = 0;
+  int z = 0;
+  int u = 0;
+  int v = 0;
+  int shade = 0;
+};
+
+// Affine with a depth test against the zbuffer and darkening by the interpolated shade; texture
+// coordinates wrap as in draw_triangle_tex_wrap. Rows stop at the last row of both the
+// destination and the zbuffer.
+void draw_triangle_tex_shaded_z(Image dest, Image tex, const ShadedVertex& a, const ShadedVertex& b,
+                                const ShadedVertex& c);
 
 // Perspective-correct on float vertices, dividing every 256 pixels; u and v wrap at 256
 // texels, rows of tex_width texels; channels scaled by 0..256 (256 = unchanged, larger or

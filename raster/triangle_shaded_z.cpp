@@ -63,12 +63,9 @@ inline void shade_span(uint32_t* out, int32_t* depth, int32_t first, int32_t end
 
 // Writes a pixel where the depth cell is empty or z >= the cell, storing z there; the texel's
 // blue, green and red bytes are each lowered by the shade's integer part and floored at 0.
-// The second and third shades take no part in any pixel and are not carried. Rows are clipped
-// to the destination and to the depth buffer's rows.
-void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, int x1, int y1,
-                                int z1, int x2, int y2, int z2, int u0, int v0, int u1, int v1,
-                                int u2, int v2, int s1_0, int /*s2_0*/, int /*s3_0*/, int s1_1,
-                                int /*s2_1*/, int /*s3_1*/, int s1_2, int /*s2_2*/, int /*s3_2*/) {
+// Rows are clipped to the destination and to the depth buffer's rows.
+void draw_triangle_tex_shaded_z(Image dest, Image tex, const ShadedVertex& a, const ShadedVertex& b,
+                                const ShadedVertex& c) {
   const int32_t width = viewport.width;
   if (width <= 0 || dest.pixels == nullptr || dest.count < width || zbuffer.cells == nullptr ||
       !texture_usable(tex)) {
@@ -77,8 +74,9 @@ void draw_triangle_tex_shaded_z(Image dest, Image tex, int x0, int y0, int z0, i
   const WrapFetch fetch = wrap_fetch(tex);
   const int32_t row_end = std::min(dest.count / width, viewport.height);
   walk_triangle_edges<SLOTS>(
-      {y0, {x0, z0, u0, v0, s1_0}}, {y1, {x1, z1, u1, v1, s1_1}}, {y2, {x2, z2, u2, v2, s1_2}},
-      row_end, [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
+      {a.y, {a.x, a.z, a.u, a.v, a.shade}}, {b.y, {b.x, b.z, b.u, b.v, b.shade}},
+      {c.y, {c.x, c.z, c.u, c.v, c.shade}}, row_end,
+      [&](int32_t y, const uint32_t* long_edge, const uint32_t* short_edge) {
         EdgeSpan span;
         if (!edge_span(long_edge, short_edge, width, span)) return;
         SpanRamp z = span_ramp(span.left[Z], span.right[Z], span.run);

@@ -17,6 +17,8 @@ tolvek_packages=(
   libbenchmark-dev libpixman-1-dev        # demo_bench and its peers
   xvfb xdotool imagemagick x11-utils      # tests that start the programs in a real X server
   clang                                   # the fuzz targets (libFuzzer)
+  dpkg-dev lintian file man-db            # the Debian package (dpkg-shlibdeps) and its checks
+  desktop-file-utils appstream            # validators of the menu entry and the metainfo
 )
 
 # Installs the packages named (default: tolvek_packages) that are missing.
@@ -46,12 +48,12 @@ tolvek_install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Builds the targets named (default: all).
+# Builds the given targets, or everything without any.
 tolvek_build() {
   if [ ! -f "$TOLVEK_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TOLVEK_ROOT" -B "$TOLVEK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
   local targets=()
-  [ $# -eq 0 ] || targets=(--target "$@")
+  if [ $# -gt 0 ]; then targets=(--target "$@"); fi
   cmake --build "$TOLVEK_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }

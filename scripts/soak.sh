@@ -2,24 +2,24 @@
 # The soak: demo_windowed plays the whole show twice in a row in its own Xvfb server, with two
 # busy loops taking the processor beside it, and each run must hold up:
 #   - it ends by itself with exit code 0;
-#   - its resident size at the end is within 5% of its size after the first minute;
-#   - its audio output reports no late callback (an underrun: the output ran dry);
-#   - every time mark, sent with Space at fixed moments, agrees with the music's own position,
-#     the frames the audio callback had handed out when the mark was recorded. That count runs
-#     ahead of the sound by what the output holds, so it may lead the mark's demo time by up to
-#     two frames of the run plus three output buffers (the one being handed out and the two the
-#     output holds), and may trail it by no more than two frames: a music that trails has
-#     started late or lost time. Beyond that, the output's clock may differ from the system's
-#     by 500 parts per million either way, as the show keeps to the system clock by design.
+#   - its resident size never grows more than 5% past its size after the first minute (the
+#     last reading may fall in the quit sequence, which gives the pictures back);
+#   - its audio output runs dry only where the soak stops the sound server on purpose: once per
+#     run, for 300 ms (SIGSTOP, then SIGCONT), a late callback of at least that gap;
+#   - every time mark, sent with Space at fixed moments, lies within one frame of the run plus
+#     one output buffer (the callback granularity) of the music's audible position: what the
+#     output had been handed less what it held, carried on by the counter since its callback.
+#     Marks sent in the first second after the stall may still be off; those after may not.
+#     Marks follow the stall closely for a second and a half, and within a second they must be
+#     back within one frame of the music heard, for good: the time that took is reported.
 # The sound goes to the null sink of a private PulseAudio server, which plays at the pace of a
 # clock as a sound card does (SDL's dummy and disk drivers pace themselves with sleeps that fall
-# behind by a few percent on a busy machine). Its pace is not quite the system clock's either:
-# on a busy machine the frames it takes gain up to about 450 parts per million on the system
-# clock, and a plain SDL program that only counts its callbacks gains as much as the show.
-# Two habits of a fresh null sink are kept out of the figures, as a desktop's long-running
-# server has neither: idle, it sleeps in 2-second blocks (a silent client keeps it running), and
-# it holds the first stream it is given for about a second (half a second of silence is played
-# through it first).
+# behind by a few percent on a busy machine, and the demo clock does not follow them). Two habits
+# of a fresh null sink are kept out of the figures, as a desktop's long-running server has
+# neither: idle, it sleeps in 2-second blocks (a silent client keeps it running), and it holds
+# the first stream it is given for about a second (half a second of silence is played through
+# it first). The load average, the program's share of a core and the latency the server
+# reports for the program's stream are printed beside the checks.
 # Takes about 9 minutes; prints its measurements and ends with status 0 only if every check holds.
 # Usage: scripts/soak.sh
 source "$(dirname "$0")/setup.sh"
@@ -28,20 +28,26 @@ tolvek_install_packages
 tolvek_build
 
 # Seconds after the window appears at which Space is sent; the show lasts 243 s from the start
-# of the music, which comes a few seconds after the window.
+# of the music, which comes a few seconds after the window. At stall_moment the sound server
+# stops for stall_ms; Space follows at each of recovery_moments (seconds after it resumed).
 mark_moments=(20 60 100 140 180 220)
+stall_moment=120
+stall_ms=300
+recovery_moments=(0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.2 1.5)
+latency_moments=(30 90 150)  # when the server's latency for the stream is read
 rss_interval=5      # seconds between two readings of the resident size
 run_limit=330       # seconds a run may take before it counts as hung
-clock_ppm=500       # how far the output's clock may stray from the system's
 show_length=243
 
 work=$(mktemp -d)
 pids=()             # every process started here, stopped on the way out
 program_pid=""
+server_pid=""       # the sound server, stopped on purpose once per run
 # Stops everything in the reverse order of its start, the sound server's clients before it.
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$server_pid" ]; then kill -CONT "$server_pid" 2>/dev/null || true; fi
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
@@ -92,6 +98,7 @@ start_sound_server() {
     -L "module-null-sink sink_name=soak rate=44100 channels=2 format=s16le" \
     -L "module-native-protocol-unix socket=$work/pulse/socket auth-anonymous=1" \
     2>"$work/pulse.log" &
+  server_pid=$!
   pids+=($!)
   for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && break
@@ -110,17 +117,56 @@ start_busy_loops() {
   pids+=($!)
 }
 
-# One run of the show in $work/run; fills status, run_seconds, rss_samples ("seconds kB" lines)
-# and marks_sent.
+# Stops the sound server for stall_ms, then sends Space at each of recovery_moments after it
+# resumed, and never two within 100 ms (the program records one mark a frame); appends each
+# mark's milliseconds since the resumption to mark_since_stall.
+stall_and_mark() {
+  local resumed moment due sent=0
+  kill -STOP "$server_pid"
+  sleep "$(awk -v ms="$stall_ms" 'BEGIN {print ms / 1000}')"
+  kill -CONT "$server_pid"
+  resumed=$(now_ms)
+  for moment in "${recovery_moments[@]}"; do
+    due=$(awk -v r="$resumed" -v m="$moment" -v s="$sent" \
+      'BEGIN { d = r + 1000 * m; if (d < s + 100) d = s + 100; printf "%d", d }')
+    while [ "$(now_ms)" -lt "$due" ]; do sleep 0.01; done
+    xdotool key --window "$window" space 2>/dev/null || continue
+    sent=$(now_ms)
+    marks_sent=$((marks_sent + 1))
+    mark_since_stall+=($((sent - resumed)))
+  done
+  stalled_ms=$resumed
+}
+
+# The latency the sound server reports for the program's stream (its buffer and the sink's),
+# in ms; nothing when the stream is not found.
+stream_latency() {
+  pactl list sink-inputs 2>/dev/null | awk '
+    /Buffer Latency:/ { buffer = $3 } /Sink Latency:/ { sink = $3 }
+    /application.process.binary = "demo_windowed"/ { printf "%.1f\n", (buffer + sink) / 1000 }'
+}
+
+# The program's processor time so far, in clock ticks.
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$program_pid/stat" 2>/dev/null || true
+}
+
+# One run of the show in $work/run; fills status, run_seconds, rss_samples ("seconds kB" lines),
+# marks_sent, mark_since_stall (per mark: ms after the stall's end, -1 before it), cpu_share,
+# latencies and the load averages at the start and the end.
 play_show() {
   rm -f "$work/run/tvtimer.txt"
+  load_start=$(cut -d' ' -f1 /proc/loadavg)
   (cd "$work/run" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio \
     exec "$TOLVEK_BUILD/demo_windowed" >"$work/stdout" 2>"$work/stderr") &
   program_pid=$!
-  local started window="" elapsed next_rss=0 mark=0 rss
+  local started window="" elapsed next_rss=0 mark=0 rss ticks="" ticks_at=0 since latency=0
   started=$(now_ms)
   rss_samples=""
   marks_sent=0
+  mark_since_stall=()
+  stalled_ms=""
+  latencies=""
   status=""
   while kill -0 "$program_pid" 2>/dev/null; do
     elapsed=$(( $(now_ms) - started ))
@@ -132,15 +178,29 @@ play_show() {
     if [ "$elapsed" -ge "$next_rss" ]; then
       rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status" 2>/dev/null || true)
       [ -n "$rss" ] && rss_samples+="$((elapsed / 1000)) $rss"$'\n'
+      ticks=$(cpu_ticks)
+      [ -n "$ticks" ] && last_ticks=$ticks && ticks_at=$elapsed
       next_rss=$((next_rss + rss_interval * 1000))
     fi
     if [ -z "$window" ]; then
       window=$(xdotool search --name '^tolvek$' 2>/dev/null | head -1 || true)
       [ -n "$window" ] && window_ms=$(now_ms)
-    elif [ "$mark" -lt ${#mark_moments[@]} ] &&
-         [ $(( $(now_ms) - window_ms )) -ge $((mark_moments[mark] * 1000)) ]; then
-      xdotool key --window "$window" space 2>/dev/null && marks_sent=$((marks_sent + 1))
-      mark=$((mark + 1))
+    else
+      since=$(( $(now_ms) - window_ms ))
+      if [ -z "$stalled_ms" ] && [ "$since" -ge $((stall_moment * 1000)) ]; then
+        stall_and_mark
+      elif [ "$mark" -lt ${#mark_moments[@]} ] && [ "$since" -ge $((mark_moments[mark] * 1000)) ]; then
+        if xdotool key --window "$window" space 2>/dev/null; then
+          marks_sent=$((marks_sent + 1))
+          if [ -n "$stalled_ms" ]; then mark_since_stall+=($(($(now_ms) - stalled_ms)))
+          else mark_since_stall+=(-1); fi
+        fi
+        mark=$((mark + 1))
+      elif [ "$latency" -lt ${#latency_moments[@]} ] &&
+           [ "$since" -ge $((latency_moments[latency] * 1000)) ]; then
+        latencies+="$(stream_latency) "
+        latency=$((latency + 1))
+      fi
     fi
     sleep 0.2
   done
@@ -149,6 +209,9 @@ play_show() {
   program_pid=""
   [ -n "$status" ] || status=$code
   run_seconds=$(( ($(now_ms) - started) / 1000 ))
+  load_end=$(cut -d' ' -f1 /proc/loadavg)
+  cpu_share=$(awk -v t="${last_ticks:-0}" -v hz="$(getconf CLK_TCK)" -v ms="$ticks_at" \
+    'BEGIN { if (ms > 0) printf "%.1f", 100 * t / hz / (ms / 1000); else print "?" }')
 }
 
 # The value after "NAME: " on the timing log's line NAME, up to the first blank.
@@ -171,18 +234,20 @@ report_run() {
   frames_per_second=$(awk -v n="$updates" -v s="$show_length" 'BEGIN {printf "%.1f", n / s}')
   echo "  frames: $updates clock updates, $frames_per_second a second"
 
-  # Resident size: the first reading at or after one minute against the last one.
+  # Resident size: the first reading at or after one minute against the largest one after it.
   echo "$rss_samples" | awk -v run="$run" 'NF == 2 {
       n++; if (min == "" || $2 < min) min = $2; if ($2 > max) max = $2
       if (minute == "" && $1 >= 60) { minute = $2; minute_at = $1 }
+      if (minute != "" && $2 >= peak) { peak = $2; peak_at = $1 }
       last = $2; last_at = $1 }
     END {
       if (minute == "") { print "  FAIL: run " run ": no resident size after the first minute"; exit 1 }
-      change = 100 * (last - minute) / minute
-      printf "  resident size: %d kB at %d s, %d kB at %d s (%+.2f%%); %d readings, %d..%d kB\n",
-             minute, minute_at, last, last_at, change, n, min, max
-      if (change > 5 || change < -5) {
-        printf "  FAIL: run %s: resident size changed by %+.2f%% after the first minute\n", run, change
+      growth = 100 * (peak - minute) / minute
+      printf "  resident size: %d kB at %d s, at most %d kB at %d s (%+.2f%%), %d kB at %d s;" \
+             " %d readings, %d..%d kB\n", minute, minute_at, peak, peak_at, growth, last, last_at,
+             n, min, max
+      if (growth > 5) {
+        printf "  FAIL: run %s: resident size grew by %+.2f%% after the first minute\n", run, growth
         exit 1 } }' || failures+=("run $run: resident size")
 
   local callbacks buffer rate late gap played
@@ -194,28 +259,59 @@ report_run() {
   played=$(sed -n 's/^music played: .*(\(.*\) s)/\1/p' "$log")
   echo "  audio: $callbacks callbacks of $buffer frames at $rate Hz, $late late" \
        "(longest gap $gap), music played $played s"
-  [ "$late" = 0 ] || fail "run $run: $late late audio callbacks (underruns)"
+  # The injected stall makes one late callback of at least its length; any other is an underrun.
+  echo "  late callbacks' gaps: $(sed -n 's/^audio late gaps: //p' "$log")"
+  [ "$late" = 1 ] || fail "run $run: $late late audio callbacks where the injected stall makes 1"
+  awk -v gap="${gap%% *}" -v ms="$stall_ms" 'BEGIN { exit !(gap >= ms) }' ||
+    fail "run $run: the longest gap ($gap) is shorter than the injected stall"
   [ "${callbacks:-0}" -gt 0 ] || fail "run $run: the audio output never asked for sound"
+  echo "  sound server latency for the stream: ${latencies:-none} ms;" \
+       "the clock takes $(sed -n 's/^audio held: .*(\([0-9.]*\) ms.*/\1/p' "$log") ms at a callback"
+  echo "  load average ${load_start} at the start, ${load_end} at the end;" \
+       "the program took ${cpu_share}% of a core"
 
-  # Each mark against the music: the lead and the lag the output allows (see the top).
-  local recorded
+  # The clock: led by the sound, with its own figures.
+  local led
+  led=$(log_value "clock led by the music")
+  echo "  clock: led by the music in $led of $updates updates, largest difference" \
+       "$(log_value "clock largest difference") ms, $(log_value "clock corrections") corrections"
+  [ $((led * 10)) -ge $((updates * 9)) ] || fail "run $run: the music led only $led updates"
+
+  # Each mark against the music's audible position; those in the first second after the stall
+  # give the recovery time instead.
+  local recorded expected=$((${#mark_moments[@]} + ${#recovery_moments[@]}))
   recorded=$(grep -c '^time mark ' "$log" || true)
   echo "  marks: $marks_sent sent, $recorded recorded"
-  [ "$recorded" = "${#mark_moments[@]}" ] ||
-    fail "run $run: $recorded time marks recorded of ${#mark_moments[@]}"
-  sed -n 's/^time mark \([0-9]*\): \([0-9.]*\) s (music \([0-9.]*\) s)/\1 \2 \3/p' "$log" |
+  [ "$recorded" = "$expected" ] || fail "run $run: $recorded time marks recorded of $expected"
+  sed -n 's/^time mark \([0-9]*\): \([0-9.]*\) s (music [0-9.]* s, heard \([0-9.]*\) s)/\1 \2 \3/p' "$log" |
     awk -v run="$run" -v updates="$updates" -v s="$show_length" -v buffer="$buffer" \
-        -v rate="$rate" -v ppm="$clock_ppm" '{
-      frames = 2000 * s / updates
-      clock = ppm / 1000 * $2
-      lag = frames + clock
-      lead = frames + 3000 * buffer / rate + clock
-      offset = 1000 * ($3 - $2)
-      printf "    mark %d: demo %.6f s, music %.6f s: %+.1f ms (allowed %+.1f..%+.1f ms)\n",
-             $1, $2, $3, offset, -lag, lead
-      if (offset > lead || offset < -lag) {
-        printf "  FAIL: run %s: mark %d is %+.1f ms off the music\n", run, $1, offset; bad = 1 } }
-    END { exit bad }' || failures+=("run $run: time marks off the music")
+        -v rate="$rate" -v since="${mark_since_stall[*]}" '
+    BEGIN {
+      split(since, after, " ")
+      frame = 1000 * s / updates
+      allowed = frame + 1000 * buffer / rate }
+    {
+      offset = 1000 * ($2 - $3)
+      size = offset < 0 ? -offset : offset
+      recovering = after[$1] >= 0 && after[$1] < 1000
+      note = after[$1] >= 0 ? sprintf(", %d ms after the stall", after[$1]) : ""
+      printf "    mark %d: demo %.6f s, heard %.6f s: %+.1f ms (allowed %.1f)%s\n",
+             $1, $2, $3, offset, allowed, note
+      if (size > worst) worst = size
+      if (after[$1] >= 0 && after[$1] < 2000) { n++; good[n] = size <= frame; at[n] = after[$1] }
+      if (!recovering && size > worst_checked) worst_checked = size
+      if (!recovering && size > allowed) {
+        printf "  FAIL: run %s: mark %d is %+.1f ms off the music heard\n", run, $1, offset; bad = 1 } }
+    END {
+      recovery = -1
+      for (i = n; i >= 1 && good[i]; i--) recovery = at[i]
+      back = "never"
+      if (recovery >= 0) back = sprintf("%d ms after the stall", recovery)
+      printf "  worst mark difference %.1f ms, %.1f ms outside the second after the stall;" \
+             " back within a frame (%.1f ms) %s\n", worst, worst_checked, frame, back
+      if (recovery < 0 || recovery > 1000) {
+        printf "  FAIL: run %s: not back within a frame a second after the stall\n", run; bad = 1 }
+      exit bad }' || failures+=("run $run: time marks off the music")
 }
 
 mkdir -p "$work/run"
@@ -224,7 +320,7 @@ start_xvfb
 start_sound_server
 start_busy_loops
 echo "soak: demo_windowed plays the show twice on $DISPLAY, sound to a PulseAudio null sink," \
-     "two busy loops beside it"
+     "two busy loops beside it, the sound server stopped for $stall_ms ms at $stall_moment s"
 for run in 1 2; do
   play_show
   report_run "$run"

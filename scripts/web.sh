@@ -94,7 +94,8 @@ check_bad_data() {
     truncate) truncate -s 100 "$tree/data/$file" ;;
   esac
   local native web status
-  native=$(cd "$tree" && "$TOLVEK_BUILD/tools/demo_render" --at 1 -o frame.png 2>&1 >/dev/null) &&
+  native=$(cd "$tree" && "$TOLVEK_BUILD/tools/demo_render" --data data --at 1 -o frame.png \
+    2>&1 >/dev/null) &&
     { echo "tolvek: demo_render accepted the $name data tree" >&2; return 1; }
   status=0
   web=$("$page" run "$site" "at=1" --data "$tree/data" 2>&1 >/dev/null) || status=$?

@@ -82,7 +82,8 @@ web_fetch_source() {
   exit 1
 }
 
-# Each build step stops at the first failing command.
+# Each build runs in a subshell of its own (it changes folder) and stops at the first failing
+# command.
 web_build_zlib() {
   cd "$web_cache/src/zlib" &&
     emconfigure ./configure --static --prefix="$web_prefix" &&
@@ -139,7 +140,7 @@ web_deps() {
   for name in zlib libpng mpg123 ffmpeg; do
     log=$web_cache/$name.log
     echo "tolvek: building $name"
-    "web_build_$name" >"$log" 2>&1 ||
+    ("web_build_$name") >"$log" 2>&1 ||
       { tail -n 30 "$log"; echo "tolvek: building $name failed (log: $log)" >&2; exit 1; }
   done
   # Only the installed libraries are kept.

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "driver/hand_on.h"
 #include "driver/render_show.h"
 #include "script/timeline.h"
 
@@ -86,10 +87,11 @@ TEST(FrameLoop, CounterSeesAllocationsOfOurCode) {
   EXPECT_EQ(numbers.size(), 100u);
 }
 
-// The whole show at 10 frames a second after the start-up; per block, the allocations made in
-// the frames it drew.
+// The whole show at 10 frames a second after the start-up, each frame handed on through the
+// flash limiter of --calm; per block, the allocations made in the frames it drew.
 TEST(FrameLoop, NoBlockAllocates) {
   if (!std::filesystem::is_directory(TOLVEK_TEST_TREE)) GTEST_SKIP() << "no data tree";
+  calm_start();
   render_start(TOLVEK_TEST_TREE, RENDER_DEFAULT_SEED, false);
   const auto blocks = timeline_blocks();
   std::vector<long> per_block(blocks.size(), 0);

@@ -20,6 +20,9 @@ using namespace display_test;
 
 namespace {
 
+// A run from the folder that holds data/, as from a build tree.
+const ShowPaths BESIDE_DATA = {DATA_ROOT, TIMING_LOG, ""};
+
 // A clock that moves on by half a second at every reading.
 int64_t half_second_ticks = 0;
 int64_t half_second_reader() { return half_second_ticks += 500'000'000; }
@@ -101,12 +104,13 @@ TEST(TimeMarks, MarksPastTheLastSlotAreIgnored) {
   time_marks = TimeMarks{};
   for (int i = 0; i < MAX_TIME_MARKS + 10; ++i) {
     mark_requested = 1;
-    record_time_mark(float(i), i + 0.5);
+    record_time_mark(float(i), i + 0.5, i - 0.25);
     EXPECT_EQ(mark_requested, 0);
   }
   EXPECT_EQ(time_marks.count, MAX_TIME_MARKS);
   EXPECT_EQ(time_marks.times[MAX_TIME_MARKS - 1], float(MAX_TIME_MARKS - 1));
   EXPECT_EQ(time_marks.music_times[MAX_TIME_MARKS - 1], MAX_TIME_MARKS - 0.5);
+  EXPECT_EQ(time_marks.heard_times[MAX_TIME_MARKS - 1], MAX_TIME_MARKS - 1.25);
 }
 
 TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {
@@ -115,14 +119,14 @@ TEST(DemoMain, DisplayFailurePrintsTheErrorAndReturnsOne) {
     config.create_fails = true;
     reset(config);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(demo_main(*layer), 1);
+    EXPECT_EQ(demo_main(*layer, BESIDE_DATA), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error initializing display!\n");
   }
   MemoryDisplayConfig palettised;
   palettised.forced_format = PixelFormat{0, 8, 0, 0, 0};
   reset(palettised);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(demo_main(fullscreen::display_layer), 1);
+  EXPECT_EQ(demo_main(fullscreen::display_layer, BESIDE_DATA), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error initializing display!\n");
   // The mode it had switched to is given back before the program leaves.
   EXPECT_EQ(memory_display_record().mode_bits, 0);
@@ -150,7 +154,7 @@ TEST(DemoMain, EndsWithCodeZeroAndWritesTheLog) {
           clock_counters = ClockCounters{};  // as in a freshly started program
           if (c.escape) scripted_window_post(MSG_KEYDOWN, VK_ESCAPE);
           clock_install_reader(half_second_reader);
-          demo_main(*c.layer);
+          demo_main(*c.layer, BESIDE_DATA);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_NE(read_text(dir / TIMING_LOG).find(c.log_line), std::string::npos);
@@ -180,7 +184,7 @@ TEST(DemoMain, BadIntroPictureEndsWithCodeOne) {
           std::atexit([] {
             std::fprintf(stderr, "\nscreen: mode %d\n", memory_display_record().mode_bits);
           });
-          demo_main(fullscreen::display_layer);
+          demo_main(fullscreen::display_layer, BESIDE_DATA);
         },
         testing::ExitedWithCode(1), std::string(c.message) + ".*\nscreen: mode 0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / TIMING_LOG));

@@ -1,12 +1,10 @@
-// AVI clips for the video tests and benchmark, written through libavformat and libavcodec:
+// AVI clips for the video tests and benchmark, written through the asset kit's AVI writer:
 // uncompressed BGR24 stored as old AVIs have it (bottom-up rows padded to 4 bytes), Motion
 // JPEG, and MPEG-4 part 2 (DivX/Xvid) with a key frame every few frames. Every frame is a
 // known picture, so what the decoder returns can be checked pixel by pixel.
 #pragma once
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -14,6 +12,8 @@ extern "C" {
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/assets/media/asset_avi.h"
 
 namespace video_fixture {
 
@@ -42,64 +42,26 @@ inline uint32_t picture(const Clip& clip, int x, int y, int frame) {
 // What a clip's frames show: 0x00RRGGBB at (x, y) of frame `frame`.
 using Picture = uint32_t (*)(const Clip& clip, int x, int y, int frame);
 
-// The FFmpeg objects of one clip being written, released together.
+// One clip being written through the asset kit's AVI writer.
 struct Writer {
-  AVFormatContext* format = nullptr;
-  AVCodecContext* encoder = nullptr;
-  AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-
-  ~Writer() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&encoder);
-    if (format) avio_closep(&format->pb);
-    avformat_free_context(format);
-  }
-
-  bool write_packet(AVPacket* p) {
-    p->stream_index = stream->index;
-    return av_interleaved_write_frame(format, p) >= 0;
-  }
-
-  // Sends one frame (or the end, with null) to the encoder and writes what comes out.
-  bool encode(AVFrame* input) {
-    if (avcodec_send_frame(encoder, input) < 0) return false;
-    for (;;) {
-      const int got = avcodec_receive_packet(encoder, packet);
-      if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-      if (got < 0) return false;
-      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-      if (!write_packet(packet)) return false;
-    }
-  }
+  AviWriter avi;
 
   bool open_encoder(const Clip& clip) {
     const bool jpeg = clip.codec == Codec::mjpeg;
-    const AVCodec* codec = avcodec_find_encoder(jpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
-    if (codec == nullptr || (encoder = avcodec_alloc_context3(codec)) == nullptr) return false;
-    encoder->width = clip.width;
-    encoder->height = clip.height;
-    encoder->pix_fmt = jpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
-    encoder->time_base = {1, clip.fps};
-    encoder->framerate = {clip.fps, 1};
-    encoder->gop_size = clip.gop;
-    encoder->max_b_frames = 0;
-    encoder->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
-    encoder->global_quality = FF_QP2LAMBDA * 2;
-    if (avcodec_open2(encoder, codec, nullptr) < 0) return false;
-    if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
-    frame->format = encoder->pix_fmt;
-    frame->width = clip.width;
-    frame->height = clip.height;
-    if (av_frame_get_buffer(frame, 0) < 0) return false;
-    return true;
+    const AviEncoding encoding = {.codec = jpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4,
+                                  .format = jpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P,
+                                  .width = clip.width,
+                                  .height = clip.height,
+                                  .fps = clip.fps,
+                                  .quality = 2,
+                                  .gop = clip.gop};
+    return avi_open_encoder(avi, encoding).empty();
   }
 
   // Uncompressed frames go to the muxer as they are: bottom row first, rows padded to 4.
   bool write_bgr24(const Clip& clip, Picture paint) {
     const int row_bytes = (clip.width * 3 + 3) & ~3;
+    AVPacket* packet = avi.packet;
     for (int i = 0; i < clip.frames; ++i) {
       if (av_new_packet(packet, row_bytes * clip.height) < 0) return false;
       std::fill(packet->data, packet->data + packet->size, uint8_t(0));
@@ -115,7 +77,7 @@ struct Writer {
       packet->pts = packet->dts = i;
       packet->duration = 1;
       packet->flags |= AV_PKT_FLAG_KEY;
-      const bool written = write_packet(packet);
+      const bool written = avi_write_packet(avi, packet).empty();
       av_packet_unref(packet);
       if (!written) return false;
     }
@@ -126,6 +88,7 @@ struct Writer {
   // mean of the pixels it covers (one or two columns at an odd right edge): full range for
   // JPEG, studio range for MPEG-4.
   void fill_yuv(const Clip& clip, Picture paint, int index) {
+    AVFrame* frame = avi.frame;
     const bool full = clip.codec == Codec::mjpeg;
     auto y_of = [](double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
     auto store = [full](double value, bool chroma) {
@@ -164,27 +127,21 @@ struct Writer {
   }
 
   bool write_encoded(const Clip& clip, Picture paint) {
+    AVFrame* frame = avi.frame;
     for (int i = 0; i < clip.frames; ++i) {
       if (av_frame_make_writable(frame) < 0) return false;
       fill_yuv(clip, paint, i);
       frame->pts = i;
-      frame->quality = encoder->global_quality;
-      if (!encode(frame)) return false;
+      frame->quality = avi.encoder->global_quality;
+      if (!avi_encode(avi, frame).empty()) return false;
     }
-    return encode(nullptr);
+    return avi_encode(avi, nullptr).empty();
   }
 
   bool write(const std::string& path, const Clip& clip, Picture paint) {
-    if (avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0) return false;
-    format->flags |= AVFMT_FLAG_BITEXACT;
-    stream = avformat_new_stream(format, nullptr);
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (!stream || !frame || !packet) return false;
-    stream->time_base = {1, clip.fps};
-    stream->avg_frame_rate = {clip.fps, 1};
+    if (!avi_open(avi, path, clip.fps).empty()) return false;
     if (clip.codec == Codec::bgr24) {
-      AVCodecParameters* par = stream->codecpar;
+      AVCodecParameters* par = avi.stream->codecpar;
       par->codec_type = AVMEDIA_TYPE_VIDEO;
       par->codec_id = AV_CODEC_ID_RAWVIDEO;
       par->format = AV_PIX_FMT_BGR24;
@@ -192,15 +149,14 @@ struct Writer {
       par->height = clip.height;
       par->bits_per_coded_sample = 24;
       // A positive height in the header: the rows are stored bottom-up.
-      av_opt_set_int(format->priv_data, "flipped_raw_rgb", 1, 0);
+      av_opt_set_int(avi.format->priv_data, "flipped_raw_rgb", 1, 0);
     } else if (!open_encoder(clip)) {
       return false;
     }
-    if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-    if (avformat_write_header(format, nullptr) < 0) return false;
+    if (!avi_begin(avi, path).empty()) return false;
     const bool frames =
         clip.codec == Codec::bgr24 ? write_bgr24(clip, paint) : write_encoded(clip, paint);
-    return frames && av_write_trailer(format) >= 0 && avio_closep(&format->pb) >= 0;
+    return frames && avi_finish(avi).empty();
   }
 };
 

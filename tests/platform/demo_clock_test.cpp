@@ -8,10 +8,17 @@ namespace {
 int64_t fake_ticks = 0;
 int64_t fake_reader() { return fake_ticks; }
 
+// An output that reports whatever the test sets.
+OutputPosition fake_output;
+OutputPosition fake_output_reader() { return fake_output; }
+
 class Clock : public ::testing::Test {
  protected:
   void SetUp() override { clock_install_reader(fake_reader); }
-  void TearDown() override { clock_install_reader(nullptr); }
+  void TearDown() override {
+    clock_install_reader(nullptr);
+    clock_install_output(nullptr);
+  }
 };
 
 TEST_F(Clock, TimeIsSecondsSinceStartAndStepFollowsIt) {
@@ -51,6 +58,26 @@ TEST_F(Clock, StepComesFromTheFullPrecisionQuotient) {
   clock_update();
   EXPECT_EQ(demo_clock.time, 200.0f);
   EXPECT_NEAR(demo_clock.step, 3e-6f, 1e-9f);
+}
+
+// With an output installed, the demo time is the music heard: nothing before the first sound,
+// then what the output has played less what it holds.
+TEST_F(Clock, FollowsAnInstalledOutput) {
+  clock_install_output(fake_output_reader);
+  fake_ticks = 3'000'000'000;
+  fake_output = {true, 1000, 0, 0, 0};
+  clock_start();
+  fake_ticks += 100'000'000;
+  clock_update();
+  EXPECT_EQ(demo_clock.time, 0.0f);  // nothing heard yet
+  // A callback 20 ms ago handed out 0.5 s of music, of which the output still holds 0.25 s.
+  fake_output = {true, 1000, 500, 250, fake_ticks};
+  fake_ticks += 20'000'000;
+  clock_update();
+  EXPECT_FLOAT_EQ(demo_clock.time, 0.27f);
+  EXPECT_FLOAT_EQ(demo_clock.step, 0.27f);
+  EXPECT_EQ(clock_follow.led, 2);
+  EXPECT_EQ(clock_counters.updates, 2);
 }
 
 TEST(ClockSteady, FirstUpdateIsASmallNonNegativeTime) {

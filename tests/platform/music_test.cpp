@@ -65,6 +65,7 @@ using MusicTest = SoundTest;
 // plays, moves on with what the output has taken.
 TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
   EXPECT_EQ(music_position(), 0.0);
+  EXPECT_EQ(music_output_position().handed_out, 0);
   ASSERT_EQ(music_try_init(), "");
   EXPECT_EQ(music_try_play(sweep("final.mp3", 44100, 2, 0.5).c_str()), "");
   EXPECT_EQ(sound_get_error(), SOUND_ERR_NONE);
@@ -75,10 +76,18 @@ TEST_F(MusicTest, StartsTheLibraryAndPlaysTheFile) {
   const SoundStreamStats stats = music_output_stats();
   ASSERT_GE(stats.callbacks, 3);
   EXPECT_EQ(stats.rate, 44100);
-  EXPECT_EQ(stats.buffer_frames, 1024);
+  EXPECT_EQ(stats.buffer_frames, 4096);
   const double position = music_position();
   EXPECT_GE(position, static_cast<double>(stats.frames_played) / 44100);
   EXPECT_LT(position, 10.0);
+  // What the demo clock is told: the output's figures, and no clock to follow on the dummy
+  // driver.
+  const OutputPosition output = music_output_position();
+  EXPECT_FALSE(output.clocked);
+  EXPECT_EQ(output.rate, 44100);
+  EXPECT_EQ(output.held, 7168);
+  EXPECT_GE(output.handed_out, stats.frames_played);
+  EXPECT_GT(output.callback_at, 0);
 }
 
 // Each failure gives its table text with a line break, and the library is closed after it,

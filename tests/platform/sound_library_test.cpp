@@ -130,12 +130,16 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
   ASSERT_NE(stream, nullptr) << sound_get_error();
   EXPECT_EQ(sound_stream_stats(stream).callbacks, 0);
   ASSERT_EQ(sound_stream_play(SOUND_FREE, stream), 0);
-  const int buffer = 512;  // 23 ms at 22050 Hz
+  const int buffer = 2048;  // 93 ms at 22050 Hz
   const SoundStreamStats stats =
       wait_for_callbacks(stream, static_cast<int64_t>(file_frames) / buffer + 8);
   EXPECT_EQ(stats.rate, 22050);
   EXPECT_EQ(stats.buffer_frames, buffer);
+  EXPECT_EQ(stats.held_frames, buffer * 7 / 4);
   EXPECT_EQ(stats.frames_played, static_cast<int64_t>(file_frames));
+  EXPECT_GT(stats.last_callback_ns, 0);
+  // The disk driver paces itself: no device clock for the demo clock to follow.
+  EXPECT_FALSE(stats.clocked);
   // The disk driver asks as fast as the callback returns: nowhere near every call is late.
   EXPECT_LT(stats.late_callbacks * 2, stats.callbacks);
 
@@ -144,10 +148,11 @@ TEST_F(SoundTest, StatsCountTheMusicHandedOutNotTheSilenceAfterIt) {
   EXPECT_EQ(sound_stream_stats(nullptr).rate, 0);
 }
 
-// An output that waits longer than two buffers between callbacks has run dry: every call after
-// the first is late, and the longest gap shows by how much.
-TEST_F(SoundTest, CallbacksMoreThanTwoBuffersApartAreLate) {
-  use_disk_driver(path("out.raw"), "60");  // two buffers of 1024 frames at 44.1 kHz: 46 ms
+// An output that waits longer between callbacks than it holds (the buffer just filled and most
+// of one more) has run dry: every call after the first is late, and the longest gap shows by how
+// much.
+TEST_F(SoundTest, CallbacksFurtherApartThanTheOutputHoldsAreLate) {
+  use_disk_driver(path("out.raw"), "250");  // 1.75 buffers of 4096 frames at 44.1 kHz: 163 ms
   ASSERT_TRUE(sound_init(44100, 32, SOUND_INIT_GLOBALFOCUS));
   SoundStream* stream =
       sound_stream_open_file(sweep("loop.mp3", 44100, 2, 0.5).c_str(), SOUND_LOOP_NORMAL, 0);
@@ -157,8 +162,10 @@ TEST_F(SoundTest, CallbacksMoreThanTwoBuffersApartAreLate) {
   // A callback may land between the two counters being read.
   EXPECT_GE(stats.late_callbacks, stats.callbacks - 1);
   EXPECT_LE(stats.late_callbacks, stats.callbacks);
-  EXPECT_GE(stats.longest_gap_ms, 60.0);
-  EXPECT_EQ(stats.frames_played, stats.callbacks * 1024);
+  EXPECT_GE(stats.longest_gap_ms, 250.0);
+  EXPECT_GE(stats.late_gap_ms[0], 250.0);  // each late one is listed with its gap
+  EXPECT_EQ(stats.late_gap_at[0], 4096);
+  EXPECT_EQ(stats.frames_played, stats.callbacks * 4096);
 }
 
 // Files that cannot be streamed give their own error code and no stream.

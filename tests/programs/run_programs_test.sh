@@ -32,11 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../shell_checks.sh"
 
 # A still frame with every channel varying, so that any shift, swap or scaling error shows:
 # the title scene subtracts its blend mask from the rising plate, so with a white plate taller
@@ -77,11 +73,11 @@ stop_xvfb() {
   fi
 }
 
-# Starts a program in the working directory, as a new user would (no video driver named), and
-# waits for its window to be shown; sets window.
+# Starts a program in the working directory, as a new user would (no video driver named), with
+# the arguments after it, and waits for its window to be shown; sets window.
 start_program() {
   rm -f "$work/run/tvtimer.txt"
-  (cd "$work/run" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$1" \
+  (cd "$work/run" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$@" \
     >"$work/stdout" 2>"$work/stderr") &
   program_pid=$!
   window=""
@@ -94,6 +90,13 @@ start_program() {
     fail "$(basename "$1"): no window titled tolvek: $(cat "$work/stdout" "$work/stderr")"
     return 1
   fi
+  # The warning comes first, before the start-up traces.
+  for _ in $(seq 50); do
+    [ -s "$work/stdout" ] && break
+    sleep 0.1
+  done
+  [ "$(head -1 "$work/stdout")" = "This show contains flashing images; --calm limits them." ] ||
+    fail "$(basename "$1"): first line '$(head -1 "$work/stdout")', not the flashing warning"
 }
 
 # Waits (at most 10 s) for the program to end; sets status.
@@ -228,8 +231,11 @@ check_log() {
   marks=$(grep -c '^time mark ' "$work/run/tvtimer.txt" || true)
   [ "$marks" = 2 ] || fail "$name: $marks time marks after two Spaces"
   grep -q '^audio callbacks: [1-9]' "$work/run/tvtimer.txt" || fail "$name: no audio callbacks logged"
-  # Each mark carries the music's position beside its demo time.
-  marks=$(grep -cE '^time mark [0-9]+: [0-9.]+ s \(music [0-9]+\.[0-9]+ s\)$' \
+  # SDL's dummy driver has no device clock: the counter alone keeps time.
+  grep -q '^clock led by the music: 0 updates$' "$work/run/tvtimer.txt" ||
+    fail "$name: the clock followed the dummy audio driver"
+  # Each mark carries the music's positions, handed out and heard, beside its demo time.
+  marks=$(grep -cE '^time mark [0-9]+: [0-9.]+ s \(music [0-9]+\.[0-9]+ s, heard [0-9]+\.[0-9]+ s\)$' \
     "$work/run/tvtimer.txt" || true)
   [ "$marks" = 2 ] || fail "$name: marks without the music's position: $(grep '^time mark' \
     "$work/run/tvtimer.txt")"
@@ -351,9 +357,10 @@ for depth in 24 16; do
     expect_geometry "fullscreen-$depth: ${keys[1]} again" "0 0 1280 1024"
     check_close "fullscreen-$depth"
   fi
-  if start_program "$fullscreen_program"; then
+  # The flash limiter keeps the pace.
+  if start_program "$fullscreen_program" --calm; then
     sleep 1
-    check_marks_and_escape "fullscreen-$depth-paced" 3 30
+    check_marks_and_escape "fullscreen-$depth-paced-calm" 3 30
   fi
 done
 stop_xvfb

@@ -18,8 +18,8 @@ class ShadedFiller : public ::testing::Test {
 
 // A right triangle over columns 0..7 of rows 0..7 with constant depth, texture origin and shade.
 void draw_flat(Image dest, Image tex, int z, int shade) {
-  draw_triangle_tex_shaded_z(dest, tex, 0, 0, z, 8, 0, z, 0, 8, z, 0, 0, 0, 0, 0, 0, shade, 0, 0,
-                             shade, 0, 0, shade, 0, 0);
+  draw_triangle_tex_shaded_z(dest, tex, {0, 0, z, 0, 0, shade}, {8, 0, z, 0, 0, shade},
+                             {0, 8, z, 0, 0, shade});
 }
 
 TEST_F(ShadedFiller, ShadeLowersEachChannelAndClearsAlpha) {
@@ -65,8 +65,8 @@ TEST_F(ShadedFiller, SpansInterpolateBetweenIntegerEdgeValues) {
   // Row 0 spans columns 0..9 with z 0 -> 100 and u 0 -> 10 (a 16-texel texture, wrap at 16).
   const CoordTexture tex(16, 16);
   GuardedFrame frame;
-  draw_triangle_tex_shaded_z(frame.image(), tex.image, 0, 0, 0, 10, 0, 100, 0, 4, 0, 0, 0, 10, 0, 0,
-                             4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  draw_triangle_tex_shaded_z(frame.image(), tex.image, {0, 0, 0, 0, 0, 0}, {10, 0, 100, 10, 0, 0},
+                             {0, 4, 0, 0, 4, 0});
   for (int x = 0; x < 10; ++x) {
     EXPECT_EQ(zbuffer.cells[x], 10 * x) << x;
     EXPECT_EQ(frame.at(x, 0), uint32_t(x)) << x;
@@ -79,8 +79,8 @@ TEST_F(ShadedFiller, SpansStartFromTheIntegerPartOfTheLeftEdge) {
   // ((30 - 1) << 16) / 15 from 1, so column 1 holds 2 (from 1.5 it would hold 3).
   const CoordTexture tex(4, 4);
   GuardedFrame frame;
-  draw_triangle_tex_shaded_z(frame.image(), tex.image, 0, 0, 0, 20, 0, 38, 0, 4, 6, 0, 0, 0, 0, 0,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  draw_triangle_tex_shaded_z(frame.image(), tex.image, {0, 0, 0, 0, 0, 0}, {20, 0, 38, 0, 0, 0},
+                             {0, 4, 6, 0, 0, 0});
   EXPECT_EQ(zbuffer.cells[512 + 0], 1);
   EXPECT_EQ(zbuffer.cells[512 + 1], 2);
   EXPECT_EQ(zbuffer.cells[512 + 14], 28);
@@ -108,10 +108,10 @@ TEST_F(ShadedFiller, ClippedTrianglesMatchTheUnclippedSchemeInsideTheFrame) {
         vertex[4] = rand15() % 300;         // v
         vertex[5] = rand15() % 256;         // s1
       }
-      draw_triangle_tex_shaded_z(frame.image(), tex.image, v[0][1], v[0][0], v[0][2], v[1][1],
-                                 v[1][0], v[1][2], v[2][1], v[2][0], v[2][2], v[0][3], v[0][4],
-                                 v[1][3], v[1][4], v[2][3], v[2][4], v[0][5], 1, 2, v[1][5], 3, 4,
-                                 v[2][5], 5, 6);
+      const auto corner = [&](int k) {
+        return ShadedVertex{v[k][1], v[k][0], v[k][2], v[k][3], v[k][4], v[k][5]};
+      };
+      draw_triangle_tex_shaded_z(frame.image(), tex.image, corner(0), corner(1), corner(2));
       reference_shaded(v, [&](int x, int y, int z, int u, int vv, int s) {
         if (y >= rows) return;  // the frame has no such row
         auto& cell = reinterpret_cast<int32_t&>(depth.at(x, y));
@@ -141,8 +141,8 @@ TEST_F(ShadedFiller, DestinationTallerThanTheDepthBufferStopsAtItsLastRow) {
   const CoordTexture tex(4, 4);
   GuardedFrame frame(20);
   draw_flat(frame.image(), tex.image, 0, 0);
-  draw_triangle_tex_shaded_z(frame.image(), tex.image, 0, 0, 0, 60, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  draw_triangle_tex_shaded_z(frame.image(), tex.image, {0, 0, 0, 0, 0, 0}, {60, 0, 0, 0, 0, 0},
+                             {0, 20, 0, 0, 0, 0});
   EXPECT_NE(frame.at(0, 7), BACKGROUND);
   EXPECT_EQ(frame.at(0, 8), BACKGROUND);
   EXPECT_TRUE(frame.guards_intact());

@@ -47,4 +47,19 @@ TEST(SceneSphere, BottomRowAndRightColumnStayBlack) {
   }
 }
 
+// The ball shares the tunnel's bright hull texture, and its glow is added on top: the plates
+// must keep their colour under it. A near-white texture turns the ball into a white disc
+// (about a sixth of the frame saturated white at 151.7 s).
+TEST(SceneSphere, TheBallKeepsItsColourUnderItsGlow) {
+  REQUIRE_SHOW_DATA();
+  for (const float t : {147.0f, 151.7f, 156.0f}) {
+    scene_sphere(t);
+    int white = 0;
+    for (int i = 0; i < back_image.count; ++i) {
+      white += (back_image.pixels[i] & 0x00FFFFFF) == 0x00FFFFFF;
+    }
+    EXPECT_LT(white, back_image.count / 12) << "at " << t << " s";
+  }
+}
+
 }  // namespace

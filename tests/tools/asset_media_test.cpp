@@ -19,6 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "script/scene_moon.h"
+#include "tools/assets/media/asset_music_master.h"
 
 namespace fs = std::filesystem;
 
@@ -283,6 +284,21 @@ TEST_F(AssetMedia, SoundtrackRisesSoftlyPlaysThroughAndFadesOut) {
     EXPECT_GT(music->rms(t, t + 4.0), 0.03) << "quiet stretch at " << t << " s";
   EXPECT_LT(music->rms(240.0, 242.0), 0.5 * music->rms(230.0, 232.0)) << "fade";
   EXPECT_LT(music->rms(243.5, 244.5), 0.002) << "silent after the show";
+}
+
+// Mastered as players and video sites expect: -14 LUFS within 1 LU, true peak at most -1 dBTP,
+// measured on what the decoder gives back (the encoder may overshoot the master's peaks).
+TEST_F(AssetMedia, SoundtrackIsMasteredForPlayersAndVideoSites) {
+  const Pcm* music = AssetMedia::music();
+  ASSERT_NE(music, nullptr);
+  ASSERT_EQ(music->channels, 2);
+  std::vector<float> left(music->frames()), right(music->frames());
+  for (size_t n = 0; n < music->frames(); ++n) {
+    left[n] = music->samples[2 * n] / 32768.0f;
+    right[n] = music->samples[2 * n + 1] / 32768.0f;
+  }
+  EXPECT_NEAR(music_loudness(left, right), -14.0, 1.0);
+  EXPECT_LE(music_true_peak(left, right), -1.0);
 }
 
 TEST_F(AssetMedia, SecondRunWritesTheSameBytes) {

@@ -19,8 +19,10 @@
 #include "geometry/mesh_pipeline.h"
 #include "image/gtex.h"
 #include "image/gtex_png.h"
+#include "platform/window_icon.h"
 #include "raster/viewport.h"
 #include "tests/tools/program_run.h"
+#include "tools/assets/pictures/asset_icons.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +128,7 @@ TEST_F(DemoAssets, RefusesBadArgumentsWithUsage) {
   const Case cases[] = {
       {"--colour", "demo_assets: unknown option --colour"},
       {"--check", "demo_assets: --check needs one folder"},
+      {"--icons", "demo_assets: --icons needs one folder"},
       {"one two", "demo_assets: too many arguments"},
       {"--check " + (scratch_ / "nowhere").string(), "nowhere: no such folder"},
   };
@@ -135,6 +138,25 @@ TEST_F(DemoAssets, RefusesBadArgumentsWithUsage) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
   }
   EXPECT_FALSE(fs::exists(scratch_ / "one"));
+}
+
+// The icon theme's files hold the window's own icon, pixel for pixel, alpha included.
+TEST_F(DemoAssets, IconsAreTheWindowIconAtEverySize) {
+  const KitRun run = run_kit(scratch_, "--icons " + (scratch_ / "hicolor").string());
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const int size : ICON_SIZES) {
+    const std::string side = std::to_string(size);
+    const fs::path path = scratch_ / "hicolor" / (side + "x" + side) / "apps/tolvek.png";
+    PngResult png = gtex_decode_png(path.c_str());
+    ASSERT_EQ(png.error, "") << path;
+    ASSERT_EQ(png.image.width, size);
+    ASSERT_EQ(png.image.height, size);
+    const std::vector<uint32_t> icon = window_icon(size);
+    for (int i = 0; i < png.image.count; ++i) {
+      ASSERT_EQ(png.image.pixels[i], icon[i]) << path << " pixel " << i;
+    }
+    gtex_free(png.image);
+  }
 }
 
 // Loads one of the kit's meshes as the show does.

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/demo_main.h"
 #include "driver/manifest.h"
 #include "image/gtex_png.h"
 #include "script/timeline.h"
@@ -102,14 +104,16 @@ TEST_F(DemoRender, PlainDecodersMoveOnlyTheClipByRounding) {
   }
 }
 
-// Start-up traces only on request, in the order of the start-up: the springs, the strands'
-// positions (six lines and two line breaks each), the seven balls, then each picture's load.
+// Start-up traces only on request, in the order of the start-up: the flashing warning, the
+// springs, the strands' positions (six lines and two line breaks each), the seven balls, then
+// each picture's load.
 TEST_F(DemoRender, StartupTracesOnlyWhenVerboseAndInStartupOrder) {
   EXPECT_EQ(render("--at 1 -o " + path("quiet.png")).out, "");
   const program_run::Run run = render("--verbose --at 1 -o " + path("verbose.png"));
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
   size_t at = 0;
+  EXPECT_EQ(lines[at++], FLASH_WARNING);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(lines[at++], "{" + std::to_string(i) + ", " + std::to_string(i + 1) + "}");
   }
@@ -128,16 +132,39 @@ TEST_F(DemoRender, StartupTracesOnlyWhenVerboseAndInStartupOrder) {
   EXPECT_EQ(at, lines.size());
 }
 
-// The sheet holds one labelled half-size frame per block, four to a row; the benchmark counts
-// the frames each block drew.
+// Mean level (0..255) of the half-size frame in cell `c` of a sheet, four cells to a row.
+double cell_mean(const Image& sheet, int c) {
+  const int x0 = 4 + (c % 4) * 260;
+  const int y0 = 4 + (c / 4) * 168;
+  double sum = 0;
+  for (int y = y0; y < y0 + 144; ++y) {
+    for (int x = x0; x < x0 + 256; ++x) {
+      const uint32_t p = sheet.pixels[y * sheet.width + x];
+      sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    }
+  }
+  return sum / (3.0 * 256 * 144);
+}
+
+// The sheet holds one labelled half-size frame per block, four to a row, none of them black;
+// with --every, one frame per step of the show. The benchmark counts the frames each block
+// drew.
 TEST_F(DemoRender, SheetAndBenchCoverTheBlocks) {
   ASSERT_EQ(render("--fps 10 --sheet " + path("sheet.png")).code, 0);
   PngResult sheet = gtex_decode_png(path("sheet.png").c_str());
   ASSERT_EQ(sheet.error, "");
-  const int rows = (static_cast<int>(timeline_blocks().size()) + 3) / 4;
+  const int blocks = static_cast<int>(timeline_blocks().size());
   EXPECT_EQ(sheet.image.width, 4 * 260 + 4);
-  EXPECT_EQ(sheet.image.height, rows * 168 + 4);
+  EXPECT_EQ(sheet.image.height, (blocks + 3) / 4 * 168 + 4);
+  for (int c = 0; c < blocks; ++c) EXPECT_GT(cell_mean(sheet.image, c), 10.0) << "cell " << c;
   gtex_free(sheet.image);
+
+  // 0, 60, 120, 180 and 240 s: two rows.
+  ASSERT_EQ(render("--fps 10 --sheet " + path("every.png") + " --every 60").code, 0);
+  PngResult every = gtex_decode_png(path("every.png").c_str());
+  ASSERT_EQ(every.error, "");
+  EXPECT_EQ(every.image.height, 2 * 168 + 4);
+  gtex_free(every.image);
 
   const program_run::Run bench = render("--bench --csv --fps 10 --from 17 --to 18.5");
   ASSERT_EQ(bench.code, 0) << bench.err;
@@ -171,7 +198,14 @@ TEST_F(DemoRender, BadArgumentsEndWithOneLineAndStatusOne) {
       {"--seed -1 --bench", "--seed: '-1' is not a whole number"},
       {"--bench --sheet " + path("s.png"), "choose one of"},
       {"--sheet " + path("s.png") + " --csv", "--csv goes with --bench"},
+      {"--at 5 -o " + path("f.png") + " --every 2", "--every goes with --sheet"},
+      {"--sheet " + path("s.png") + " --every 0.2", "--every: the step must lie in [0.5, 243]"},
+      {"--sheet " + path("s.png") + " --every 2s", "--every: '2s' is not a number of seconds"},
       {"--frobnicate", "unknown argument '--frobnicate'"},
+      {"--flash-report --bench", "choose one of"},
+      {"--flash-report -o " + path("f.png"), "choose one of"},
+      {"--flash-report --csv", "--csv goes with --bench"},
+      {"--flash-report --from 20 --to 10", "--to: the time must lie after --from"},
   };
   for (const Case& c : cases) {
     const program_run::Run run = render(c.args);
@@ -203,10 +237,80 @@ TEST_F(DemoRender, WholeShowEndsOnTheClosingPicture) {
   EXPECT_TRUE(last == closing);
 }
 
+// A stretch of a flash report line: its start and end in seconds.
+struct Stretch {
+  double start, end;
+};
+
+std::vector<Stretch> stretches_after(const std::vector<std::string>& lines,
+                                     const std::string& heading, const char* kind) {
+  std::vector<Stretch> stretches;
+  auto line = std::find(lines.begin(), lines.end(), heading);
+  if (line != lines.end()) ++line;
+  for (; line != lines.end() && line->rfind(" ", 0) == 0; ++line) {
+    Stretch s{};
+    char word[16] = "";
+    if (std::sscanf(line->c_str(), "%lf %lf %15s", &s.start, &s.end, word) == 3 &&
+        (kind == nullptr || std::string(word) == kind)) {
+      stretches.push_back(s);
+    }
+  }
+  return stretches;
+}
+
+bool inside(const std::vector<Stretch>& stretches, double low, double high) {
+  return std::any_of(stretches.begin(), stretches.end(),
+                     [&](const Stretch& s) { return s.start >= low && s.end <= high; });
+}
+
+// The whole show at 10 fps: the flicker of 159.2-161 s is over the limit; under --calm nothing
+// is, and every frame outside the stretches the limiter changed is the normal one, to the bit.
+TEST_F(DemoRender, FlashReportOfTheShowAndOfItsCalmRun) {
+  const program_run::Run normal = render("--fps 10 --flash-report");
+  ASSERT_EQ(normal.code, 0) << normal.err;
+  const std::vector<std::string> lines = lines_of(normal.out);
+  const std::string over =
+      "more than 3 flashes in one second over at least a quarter of the picture:";
+  const std::vector<Stretch> general = stretches_after(lines, over, "general");
+  EXPECT_TRUE(inside(general, 159.0, 161.1)) << normal.out;
+  EXPECT_EQ(lines.back().rfind("verdict: fails", 0), 0u) << normal.out;
+
+  const program_run::Run calm = render("--fps 10 --flash-report --calm");
+  ASSERT_EQ(calm.code, 0) << calm.err;
+  const std::vector<std::string> calm_lines = lines_of(calm.out);
+  EXPECT_TRUE(stretches_after(calm_lines, over, nullptr).empty()) << calm.out;
+  EXPECT_EQ(calm_lines.back(), "verdict: passes, no second holds more than 3 flashes");
+  const std::vector<Stretch> limited =
+      stretches_after(calm_lines, "frames the limiter blended towards the frame before:", nullptr);
+  ASSERT_FALSE(limited.empty()) << calm.out;
+
+  for (const Stretch& stretch : limited) {
+    char range[64];
+    std::snprintf(range, sizeof range, "--fps 10 --from %.1f --to %.1f", stretch.start - 0.5,
+                  stretch.end + 0.5);
+    ASSERT_EQ(render(std::string(range) + " -o " + path("normal")).code, 0);
+    ASSERT_EQ(render(std::string(range) + " --calm -o " + path("calm")).code, 0);
+    int changed = 0;
+    for (int j = 0;; ++j) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame_%06d.png", j);
+      if (!fs::exists(path("normal") + name)) break;
+      const double time = stretch.start - 0.5 + j / 10.0;
+      const bool same = pixels_of(path("normal") + name) == pixels_of(path("calm") + name);
+      if (time < stretch.start - 1e-6 || time > stretch.end - 1e-6) {
+        EXPECT_TRUE(same) << "frame at " << time << " s";
+      }
+      changed += !same;
+    }
+    EXPECT_GT(changed, 0) << range;
+  }
+}
+
 TEST_F(DemoRender, HelpNamesEveryMode) {
   const program_run::Run run = render("--help");
   EXPECT_EQ(run.code, 0);
-  for (const char* mode : {"--at T", "--from A --to B", "--sheet", "--bench"}) {
+  for (const char* mode :
+       {"--at T", "--from A --to B", "--sheet", "--bench", "--flash-report", "--calm"}) {
     EXPECT_NE(run.out.find(mode), std::string::npos) << mode;
   }
 }

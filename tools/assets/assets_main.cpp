@@ -2,6 +2,7 @@
 //
 //   demo_assets [DIR]          write every file under DIR (default "data")
 //   demo_assets --check DIR    check DIR; errors and warnings on standard error, exit 1 on errors
+//   demo_assets --icons DIR    write the program's icon at the icon theme's sizes under DIR
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,12 +12,15 @@
 #include "driver/startup.h"
 #include "tools/assets/media/asset_media.h"
 #include "tools/assets/paint/asset_text.h"
+#include "tools/assets/pictures/asset_icons.h"
 #include "tools/assets/pictures/asset_kit.h"
 
 namespace {
 
 int usage(const char* problem) {
-  std::fprintf(stderr, "demo_assets: %s\nusage: demo_assets [DIR] | demo_assets --check DIR\n",
+  std::fprintf(stderr,
+               "demo_assets: %s\nusage: demo_assets [DIR] | demo_assets --check DIR | "
+               "demo_assets --icons DIR\n",
                problem);
   return 1;
 }
@@ -83,6 +87,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) {
     if (argc != 3) return usage("--check needs one folder");
     return check(argv[2]);
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--icons") == 0) {
+    if (argc != 3) return usage("--icons needs one folder");
+    const std::string problem = write_icons(argv[2]);
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "demo_assets: %s\n", problem.c_str());
+    return 1;
   }
   if (argc > 2) return usage("too many arguments");
   if (argc == 2 && argv[1][0] == '-') {

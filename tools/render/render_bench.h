@@ -7,6 +7,7 @@
 // Plays the range without writing pictures and prints, per block, the frames it drew and the
 // median, 99th percentile and maximum time of those frames' scene steps, and the 99th
 // percentile of the processor time they took (which leaves out the moments a shared machine
-// gave the processor to others); a frame where several blocks draw counts in each. `csv`
-// prints comma-separated values instead of a table.
+// gave the processor to others); a frame where several blocks draw counts in each. Beside
+// them, the median and 99th percentile time of handing each frame on (a copy, or the flash
+// limiter under calm). `csv` prints comma-separated values instead of a table.
 void render_bench(const FrameRange& range, bool csv);

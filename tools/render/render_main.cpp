@@ -17,19 +17,22 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "driver/data_search.h"
 #include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "driver/render_show.h"
 #include "driver/startup.h"
 #include "image/gtex_png.h"
 #include "script/show_data.h"
 #include "tools/render/render_bench.h"
+#include "tools/render/render_flash.h"
 #include "tools/render/render_sheet.h"
 #include "tools/render/render_video.h"
 
 namespace {
 
 constexpr const char* USAGE = R"(usage: demo_render MODE [OPTIONS]
-Runs the show on a fixed-step clock, from the folder that holds data/, and draws its frames.
+Runs the show on a fixed-step clock and draws its frames.
 
 modes:
   --at T -o FILE.png      the frame a viewer sees at demo time T (seconds, 0 <= T < 243),
@@ -42,11 +45,18 @@ modes:
                           from A on: .mp4 is H.264 and AAC, for players and video sites;
                           .mkv is lossless FFV1 and FLAC, for editing. A progress bar runs
                           on a terminal; Ctrl+C stops and keeps what was written (status 130)
-  --sheet FILE.png        a contact sheet: one frame from the middle of each block
+  --sheet FILE.png        a contact sheet: one frame of each block's main content, or
+                          with --every S one frame every S seconds of the show (S >= 0.5)
   --bench [--csv]         frame times per block over the whole show, or --from/--to
+  --flash-report          the seconds of the whole show, or --from/--to, that hold more than
+                          3 flashes (WCAG 2.x general and red flashes over at least a quarter
+                          of the picture), and a verdict
 
 options:
-  --data DIR              the data tree (default: data)
+  --calm                  frames pass the flash limiter of the programs' --calm
+  --data DIR              the data tree (default: the first complete one of ./data,
+                          $XDG_DATA_HOME/tolvek/data, each of $XDG_DATA_DIRS plus
+                          tolvek/data, and share/tolvek/data of the install prefix)
   --fps F                 frames per second of the clock, 1 to 1000 (default: 60)
   --seed N                seed of the random generator (default: 1)
   --scale K               video only: each pixel becomes a K x K block, K = 1 to 4 (default: 1)
@@ -57,14 +67,16 @@ options:
 )";
 
 struct Arguments {
-  std::string data = DATA_ROOT;
+  std::string data;    // empty: searched
   std::string output;  // -o
   std::string sheet;
   std::vector<double> at;
+  double every = 0;  // --every: the sheet's step in seconds, 0 for one frame per block
   double from = 0;
   double to = SHOW_LENGTH;
-  bool has_at = false, has_from = false, has_to = false, has_sheet = false;
-  bool bench = false, csv = false, verbose = false, plain_decoders = false;
+  bool has_at = false, has_from = false, has_to = false, has_sheet = false, has_every = false;
+  bool bench = false, csv = false, verbose = false, flash_report = false, calm = false;
+  bool plain_decoders = false;
   int fps = RENDER_DEFAULT_FPS;
   int scale = 0;  // 0: not given
   uint32_t seed = RENDER_DEFAULT_SEED;
@@ -123,8 +135,15 @@ Arguments parse(int argc, char** argv) {
     } else if (option == "--sheet") {
       args.sheet = value();
       args.has_sheet = true;
+    } else if (option == "--every") {
+      args.every = parse_seconds("--every", value());
+      args.has_every = true;
     } else if (option == "--bench") {
       args.bench = true;
+    } else if (option == "--flash-report") {
+      args.flash_report = true;
+    } else if (option == "--calm") {
+      args.calm = true;
     } else if (option == "--csv") {
       args.csv = true;
     } else if (option == "--data") {
@@ -158,9 +177,11 @@ bool writes_video(const Arguments& args) {
 // Every rule that can be checked before the show starts, so that a run never ends in an error
 // that was known at its start.
 void check(const Arguments& args) {
-  const int modes =
-      args.has_at + args.has_sheet + args.bench + (!args.has_at && !args.output.empty());
-  if (modes != 1) fail("choose one of --at, --from/--to with -o, --sheet, --bench (see --help)");
+  const int modes = args.has_at + args.has_sheet + args.bench + args.flash_report +
+                    (!args.has_at && !args.output.empty());
+  if (modes != 1) {
+    fail("choose one of --at, --from/--to with -o, --sheet, --bench, --flash-report (see --help)");
+  }
   if (args.has_at) {
     if (args.has_from || args.has_to) fail("--at takes no --from or --to");
     if (args.at.empty()) fail("--at needs a time");
@@ -181,6 +202,10 @@ void check(const Arguments& args) {
   if ((args.has_sheet || args.bench) && !args.output.empty())
     fail("-o goes with --at or --from/--to");
   if (args.has_sheet && (args.has_from || args.has_to)) fail("--sheet takes no --from or --to");
+  if (args.has_every && !args.has_sheet) fail("--every goes with --sheet");
+  if (args.has_every && (args.every < SHEET_MIN_STEP || args.every > SHOW_LENGTH)) {
+    fail("--every: the step must lie in [0.5, 243] seconds");
+  }
   if (args.scale != 0 && !writes_video(args))
     fail("--scale goes with a video file (-o FILE.mp4 or FILE.mkv)");
 }
@@ -233,7 +258,7 @@ std::string frame_path(const std::string& folder, int j) {
 }
 
 void save(const std::string& path) {
-  const std::string problem = gtex_save_png(path.c_str(), back_image);
+  const std::string problem = gtex_save_png(path.c_str(), shown_picture());
   if (!problem.empty()) fail(problem);
 }
 
@@ -265,19 +290,25 @@ int capture(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Arguments args = parse(argc, argv);
+  Arguments args = parse(argc, argv);
   check(args);
   const bool video = writes_video(args);
   const bool one_picture = args.has_sheet || args.at.size() == 1;
   if (one_picture) check_picture_path(args.has_sheet ? args.sheet : args.output);
   if (video) check_video_path(args.output, video_format_of(args.output));
   if (!video && !one_picture && !args.output.empty()) prepare_frame_folder(args.output);
+  if (args.data.empty()) {
+    const ShowPaths paths = show_paths("", data_environment());
+    if (!paths.error.empty()) fail(paths.error);
+    args.data = paths.data;
+  }
 
   // The SIMD versions round a few of the clip's pixels differently from the C code.
   if (args.plain_decoders) av_force_cpu_flags(0);
+  if (args.calm) calm_start();
   render_start(args.data, args.seed, args.verbose);
   if (args.has_sheet) {
-    const std::string problem = render_sheet(args.sheet, args.fps);
+    const std::string problem = render_sheet(args.sheet, args.fps, args.every);
     if (!problem.empty()) fail(problem);
     return 0;
   }
@@ -293,6 +324,10 @@ int main(int argc, char** argv) {
   const FrameRange range{args.from, args.to, args.fps};
   if (args.bench) {
     render_bench(range, args.csv);
+    return 0;
+  }
+  if (args.flash_report) {
+    render_flash_report(range);
     return 0;
   }
   render_history(range);

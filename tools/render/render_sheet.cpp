@@ -1,12 +1,14 @@
 #include "tools/render/render_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "driver/render_show.h"
 #include "image/gtex_png.h"
-#include "script/show_data.h"
 #include "script/timeline.h"
 
 namespace {
@@ -77,35 +79,73 @@ void draw_thumbnail(Image sheet, int x, int y, Image frame) {
   }
 }
 
-}  // namespace
+// One cell of the sheet: the frame k / fps it shows and the block named in its label.
+struct Cell {
+  long frame;
+  int block;
+};
 
-double sheet_time(double start, double end, int fps) {
-  return std::round((start + end) / 2 * fps) / fps;
+// Main content of each block, indexed by block number (1 to 21): a moment away from the fades in
+// and out, where the block's picture is whole (a greeting crossing, a caption at full strength, the
+// tunnel between its pulses). Blocks 6 and 12 are fades through and through: an early frame of
+// each.
+// clang-format off
+constexpr double MAIN_CONTENT[] = {
+    0,
+    9.0,   25.5,  41.0,  73.0,  91.35, 79.4,  121.0, 119.0, 128.433, 137.1, 142.5,
+    144.1, 152.1, 160.1, 169.0, 170.7, 184.0, 193.5, 211.0, 225.0,   235.5,
+};
+// clang-format on
+
+long frame_of(double time, int fps) { return std::lround(time * fps); }
+
+std::vector<Cell> block_cells(int fps) {
+  std::vector<Cell> cells;
+  for (const TimelineBlock& block : timeline_blocks()) {
+    cells.push_back({frame_of(sheet_time(block.number), fps), block.number});
+  }
+  return cells;
 }
 
-std::string render_sheet(const std::string& path, int fps) {
-  const auto blocks = timeline_blocks();
-  const int count = static_cast<int>(blocks.size());
+std::vector<Cell> every_cells(double every, int fps) {
+  std::vector<Cell> cells;
+  for (long k = 0; k * every < SHOW_LENGTH; ++k) {
+    const long frame = frame_of(k * every, fps);
+    if (frame / double(fps) < SHOW_LENGTH) cells.push_back({frame, top_block(frame / double(fps))});
+  }
+  return cells;
+}
+
+}  // namespace
+
+double sheet_time(int number) { return MAIN_CONTENT[number]; }
+
+int top_block(double time) {
+  int top = 0;
+  for (const TimelineBlock& block : timeline_blocks()) {
+    if (block_holds(block, static_cast<float>(time))) top = block.number;
+  }
+  return top;
+}
+
+std::string render_sheet(const std::string& path, int fps, double every) {
+  const std::vector<Cell> cells = every > 0 ? every_cells(every, fps) : block_cells(fps);
+  const int count = static_cast<int>(cells.size());
   const int rows = (count + COLUMNS - 1) / COLUMNS;
   Image sheet = gtex_create(COLUMNS * CELL_WIDTH + GAP, rows * CELL_HEIGHT + GAP, BACKGROUND);
 
-  // The blocks' frames in the order of their times, all on one run of the show.
-  std::vector<long> frames(count);
+  // All cells on one run of the show, in the order of their frames.
   long last = 0;
-  for (int b = 0; b < count; ++b) {
-    frames[b] = std::lround(sheet_time(blocks[b].start, blocks[b].end, fps) * fps);
-    if (frames[b] > last) last = frames[b];
-  }
+  for (const Cell& cell : cells) last = std::max(last, cell.frame);
   for (long k = 0; k <= last; ++k) {
-    const double time = k / double(fps);
-    render_frame(time);
-    for (int b = 0; b < count; ++b) {
-      if (frames[b] != k) continue;
-      const int x = GAP + (b % COLUMNS) * CELL_WIDTH;
-      const int y = GAP + (b / COLUMNS) * CELL_HEIGHT;
-      draw_thumbnail(sheet, x, y, back_image);
+    render_frame(k / double(fps));
+    for (int c = 0; c < count; ++c) {
+      if (cells[c].frame != k) continue;
+      const int x = GAP + (c % COLUMNS) * CELL_WIDTH;
+      const int y = GAP + (c / COLUMNS) * CELL_HEIGHT;
+      draw_thumbnail(sheet, x, y, shown_picture());
       char label[48];
-      std::snprintf(label, sizeof label, "#%d  %.3f s", blocks[b].number, time);
+      std::snprintf(label, sizeof label, "#%d  %.3f s", cells[c].block, k / double(fps));
       draw_label(sheet, x + 2, y + THUMB_HEIGHT + 3, label);
     }
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "script/show_data.h"
+#include "driver/hand_on.h"
 #include "tools/render/render_progress.h"
 #include "tools/render/render_queue.h"
 
@@ -72,13 +72,13 @@ std::thread start_encoder(FrameQueue& queue, VideoEncoder& encoder, std::string&
 // Renders the wanted frames into the queue; returns how many it handed over.
 int render_frames(const FrameRange& range, FrameQueue& queue, Progress& progress, int played) {
   const int count = range_frame_count(range);
-  const size_t bytes = static_cast<size_t>(back_image.count) * sizeof *back_image.pixels;
   int j = 0;
   for (; j < count && !stop_requested; ++j) {
     render_frame(range_time(range, j));
     uint32_t* slot = queue_free_slot(queue);
     if (!slot) break;
-    std::memcpy(slot, back_image.pixels, bytes);
+    const Image shown = shown_picture();
+    std::memcpy(slot, shown.pixels, static_cast<size_t>(shown.count) * sizeof *shown.pixels);
     queue_push(queue);
     progress_update(progress, played + j + 1);
   }

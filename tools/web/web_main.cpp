@@ -22,9 +22,7 @@
 #include "driver/manifest.h"
 #include "driver/render_show.h"
 #include "driver/startup.h"
-#include "image/gtex_copy.h"
 #include "platform/windowed/display_windowed.h"
-#include "script/show_data.h"
 #include "tools/render/render_bench.h"
 
 namespace {
@@ -100,10 +98,8 @@ EM_JS(void, page_frame_shown, (double time), {
 
 FrameSeries series;
 
-void present() {
-  gtex_copy_letterbox(screen_image, back_image);
-  windowed::display_layer.present_frame(screen_image.pixels);
-}
+// Each step hands its frame on into screen_image; the canvas shows it.
+void present() { windowed::display_layer.present_frame(screen_image.pixels); }
 
 // Plays the series for one slice; each wanted frame is shown and announced as it is reached.
 // Ends the program after the last one.

@@ -16,6 +16,7 @@
 #include "core/rand15.h"
 #include "script/scene_moon.h"
 #include "tools/assets/media/asset_media.h"
+#include "tools/assets/media/asset_music_master.h"
 #include "tools/assets/media/asset_music_voice.h"
 
 namespace {
@@ -256,10 +257,14 @@ MusicBuses compose() {
   return b;
 }
 
-// Master: fade in, fade out, soft clip, 16 bits.
-void master(const MusicBuses& b, std::vector<int16_t>& left, std::vector<int16_t>& right) {
-  left.resize(b.left.size());
-  right.resize(b.right.size());
+// Loudness and true peak as players and video sites expect them of the decoded file: -14 LUFS
+// and at most -1 dBTP. The encoder takes about half a LU off this song and may overshoot its
+// peaks, so the master aims half a LU above and keeps its peaks 1.5 dB below the limit.
+constexpr double MASTER_LUFS = -13.5;
+constexpr double MASTER_CEILING_DB = -2.5;
+
+// Master: fade in, fade out, loudness and peak, 16 bits.
+void master(MusicBuses b, std::vector<int16_t>& left, std::vector<int16_t>& right) {
   for (size_t n = 0; n < b.left.size(); ++n) {
     const double t = static_cast<double>(n) / MUSIC_RATE;
     double gain = std::min(1.0, t / FADE_IN_END);
@@ -268,8 +273,18 @@ void master(const MusicBuses& b, std::vector<int16_t>& left, std::vector<int16_t
     else if (t > FADE_OUT_START)
       gain *= 0.5 + 0.5 * std::cos(3.141592653589793 * (t - FADE_OUT_START) /
                                    (FADE_OUT_END - FADE_OUT_START));
-    left[n] = static_cast<int16_t>(std::lrint(std::tanh(b.left[n] * gain) * 32000.0));
-    right[n] = static_cast<int16_t>(std::lrint(std::tanh(b.right[n] * gain) * 32000.0));
+    b.left[n] = static_cast<float>(b.left[n] * gain);
+    b.right[n] = static_cast<float>(b.right[n] * gain);
+  }
+  music_master(b.left, b.right, MASTER_LUFS, MASTER_CEILING_DB);
+  const auto to_16 = [](float v) {
+    return static_cast<int16_t>(std::clamp(std::lrint(v * 32767.0f), -32768L, 32767L));
+  };
+  left.resize(b.left.size());
+  right.resize(b.right.size());
+  for (size_t n = 0; n < b.left.size(); ++n) {
+    left[n] = to_16(b.left[n]);
+    right[n] = to_16(b.right[n]);
   }
 }
 

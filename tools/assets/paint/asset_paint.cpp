@@ -234,6 +234,22 @@ void mask_blur(Mask& mask, int radius) {
   }
 }
 
+// Box filter: output column x covers source columns [x * k, (x + 1) * k), partial columns
+// counted by the part they lie inside.
+Mask mask_squeeze(const Mask& mask, int width) {
+  Mask out = mask_make(width, mask.height);
+  const float k = static_cast<float>(mask.width) / static_cast<float>(width);
+  for (int x = 0; x < width; ++x) {
+    const float a = x * k;
+    const float b = a + k;
+    for (int sx = static_cast<int>(a); sx < mask.width && sx < b; ++sx) {
+      const float part = std::min(b, sx + 1.0f) - std::max(a, static_cast<float>(sx));
+      for (int y = 0; y < mask.height; ++y) out.at(x, y) += mask.at(sx, y) * part / k;
+    }
+  }
+  return out;
+}
+
 void paint_mask(Canvas& canvas, const Mask& mask, int x, int y, Color c, float opacity) {
   for (int my = 0; my < mask.height; ++my) {
     for (int mx = 0; mx < mask.width; ++mx) {

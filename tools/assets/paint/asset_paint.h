@@ -87,6 +87,8 @@ float tile_fbm(float x, float y, int period, int octaves, uint32_t seed);
 
 // Box-blurs the mask three times (close to a Gaussian of the given radius).
 void mask_blur(Mask& mask, int radius);
+// The mask narrowed to `width` columns, each the mean coverage of the source span it covers.
+Mask mask_squeeze(const Mask& mask, int width);
 // Lays the colour over the canvas through the mask placed at (x, y), times `opacity`.
 void paint_mask(Canvas& canvas, const Mask& mask, int x, int y, Color c, float opacity = 1.0f);
 

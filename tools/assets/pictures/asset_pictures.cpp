@@ -72,7 +72,7 @@ Canvas paint_metaballs() {
   return c;
 }
 
-// An alarm: deep red with pulse rings, a hazard band top and bottom and a stencilled call.
+// An alarm: deep red with pulse rings, a hazard band top and bottom and stencilled calls.
 Canvas paint_emergency() {
   Canvas c = canvas_make(W, H, hex(0));
   for (int y = 0; y < H; ++y) {
@@ -91,10 +91,16 @@ Canvas paint_emergency() {
     }
   }
   for (float y : {26.0f, H - 26.0f}) paint_line(c, 0, y, W, y, 3.0f, hex(0x000000, 0.8f));
-  paint_text_centred(c, "STAND BY", FontWeight::Bold, 64, 256, 98, hex(0xFFE9D6),
-                     hex(0x000000, 0.8f), 6, 6);
-  paint_text_centred(c, "all systems dreaming", FontWeight::Regular, 18, 256, 176, hex(0xFFB3A0),
-                     hex(0x000000, 0.7f), 3, 3);
+  // The swirled panel covers one half at a time and the bars run down the middle, so each
+  // half carries a whole call of its own: the right one is seen first, then the left one.
+  paint_text_centred(c, "STAND", FontWeight::Bold, 50, 386, 78, hex(0xFFE9D6), hex(0x000000, 0.8f),
+                     6, 4);
+  paint_text_centred(c, "BY", FontWeight::Bold, 50, 386, 140, hex(0xFFE9D6), hex(0x000000, 0.8f), 6,
+                     4);
+  paint_text_centred(c, "all systems", FontWeight::Bold, 26, 124, 110, hex(0xFFB3A0),
+                     hex(0x000000, 0.8f), 4, 2);
+  paint_text_centred(c, "dreaming", FontWeight::Bold, 26, 124, 146, hex(0xFFB3A0),
+                     hex(0x000000, 0.8f), 4, 2);
   return c;
 }
 

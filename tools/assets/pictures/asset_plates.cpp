@@ -2,6 +2,7 @@
 // flash words before the tunnel, the captions of the light-ball and desk scenes, and the
 // credits that are blurred and added over the forest clip.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tools/assets/paint/asset_text.h"
@@ -21,19 +22,49 @@ std::string numbered(const char* stem, int n) {
   return std::string(stem) + digits + ".png";
 }
 
-// Greetings to groups that exist only here, one per 256 x 46 picture, bold warm white with a
-// dark rim so they read over the rippled strip.
-constexpr const char* GREETINGS[11] = {
-    "hello quiet orbit", "paperkite", "glasswing",  "moth & magnet", "the low tide", "kilohertz",
-    "saltmarsh",         "ninefold",  "orbit lane", "velvet static", "and you",
+// Greetings to groups that exist only here, one per picture of the strip. The grid shows the
+// strip magnified about 2.3 times across and 1.5 times down when its ripple zooms out, which it
+// does every pi seconds, and folds it where the wobble outruns a weaker zoom; four lenses
+// wander over the middle of the frame. So each name is short, squeezed across to undo the
+// stretch, and placed in its picture (`left`, the column of its left edge, and `middle`, the
+// row it is centred on) where it crosses the screen during one of those wide moments clear of
+// the lenses and the microphone, with room to the next name.
+struct Greeting {
+  const char* name;
+  int left;
+  int middle;
 };
+constexpr Greeting GREETINGS[11] = {
+    {"orbit", 189, 80}, {"kite", 17, 72},   {"glass", 5, 72},     {"magnet", 85, 48},
+    {"tide", 97, 80},   {"hertz", 173, 72}, {"velvet", 5, 72},    {"marsh", 13, 80},
+    {"ferry", 29, 72},  {"nine", 69, 80},   {"and you", 185, 72},
+};
+constexpr int GREETING_HEIGHT = 112;
+constexpr float GREETING_SQUEEZE = 0.55f;
+constexpr int GREETING_MAX_WIDTH = 56;  // columns of the squeezed name
 
-Canvas paint_greeting(const char* name) {
-  Canvas c = canvas_make(256, 46, hex(0x000000, 0.0f));
+int squeezed_width(const Mask& mask) {
+  return static_cast<int>(std::lround(mask.width * GREETING_SQUEEZE));
+}
+
+// Aqua, which stands out from the wood and the white dominoes, with a dark rim, both set at
+// their natural shape and then squeezed across.
+Canvas paint_greeting(const Greeting& g) {
+  Canvas c = canvas_make(256, GREETING_HEIGHT, hex(0x000000, 0.0f));
   int size = 30;
-  while (size > 14 && text_line(name, FontWeight::Bold, size).width > 236) --size;
-  paint_text_centred(c, name, FontWeight::Bold, size, 128, (46 - size * 6 / 5) / 2, hex(0xFFF3DC),
-                     hex(0x1A0E20, 0.85f), 2, 1);
+  while (size > 14 &&
+         squeezed_width(text_line(g.name, FontWeight::Bold, size)) > GREETING_MAX_WIDTH)
+    --size;
+  constexpr int margin = 8;
+  const Mask text = mask_pad(text_line(g.name, FontWeight::Bold, size), margin);
+  Mask rim = text;
+  mask_blur(rim, 3);
+  for (float& v : rim.a) v = std::min(1.0f, v * 4.0f);
+  const int width = squeezed_width(text);
+  const int x = g.left - static_cast<int>(std::lround(margin * GREETING_SQUEEZE));
+  const int y = g.middle - text.height / 2;
+  paint_mask(c, mask_squeeze(rim, width), x, y, hex(0x0C0614, 0.92f));
+  paint_mask(c, mask_squeeze(text, width), x, y, hex(0x7CF4FF));
   return c;
 }
 
@@ -80,25 +111,27 @@ Canvas paint_flash(int k) {
   return c;
 }
 
-// Captions of the light-ball scene: pale gold with a soft glow, high on the frame above the
-// sphere's path.
+// Captions of the light-ball scene: pale gold with a soft glow, at the top of the frame, above
+// most of the sphere's path (its top comes within 20 rows of the edge).
 constexpr const char* LIGHTBALL[2] = {"the light we carry", "grows when we give it away"};
 
 Canvas paint_lightball(int k) {
   Canvas c = canvas_make(W, H, hex(0x000000, 0.0f));
-  paint_text_centred(c, LIGHTBALL[k], FontWeight::Bold, 24, 256, 22, hex(0xFFE9B8),
+  paint_text_centred(c, LIGHTBALL[k], FontWeight::Bold, 24, 256, 6, hex(0xFFE9B8),
                      hex(0x2A1030, 0.75f), 5, 2);
   return c;
 }
 
-// Captions over the desk page: blue ink, in the empty lower part of the sheet.
+// Captions over the desk page: blue ink, low on the sheet. The morphing drawing reaches
+// everywhere on the page, so each caption sits on a halo of paper that keeps the lines out of
+// its letters.
 constexpr const char* ALIEN[4] = {"we drew you a map", "of where we have been", "it has no end",
                                   "it only loops"};
 
 Canvas paint_alien(int k) {
   Canvas c = canvas_make(W, H, hex(0x000000, 0.0f));
-  paint_text_centred(c, ALIEN[k], FontWeight::Regular, 22, 238, 214, hex(0x1F2F7A),
-                     hex(0x000000, 0.0f), 0, 1);
+  paint_text_centred(c, ALIEN[k], FontWeight::Bold, 22, 238, 214, hex(0x1F2F7A),
+                     hex(0xF3EFE4, 0.95f), 4, 1);
   return c;
 }
 

@@ -39,18 +39,41 @@ Canvas paint_b19() {
   return c;
 }
 
-// Hull plates with glowing seams (the tunnel and the sphere).
+// Brass hull plates (the tunnel and the light ball). The tunnel's filler subtracts at least
+// 192 from every channel, more with distance, so all that should show there lies near the
+// top: red and green close to 255, seams dark enough to show as black lines, bevels, rivets
+// and light strips running along the tube. Blue stays low on the gold plates, so that the
+// ball's added glow, weakest in blue, leaves them gold instead of washing them to white.
 Canvas paint_hull() {
   return paint_each(S, S, [](float x, float y) {
-    const float grime = tile_fbm(x / 64.0f, y / 64.0f, 4, 5, 101);
+    const int column = static_cast<int>(x) / 64;
+    const float shifted = std::fmod(y + (column % 2 == 0 ? 0.0f : 32.0f), static_cast<float>(S));
+    const int row = static_cast<int>(shifted) / 64;
     const float px = std::fmod(x, 64.0f);
-    const float py = std::fmod(y + (std::fmod(x, 128.0f) < 64.0f ? 0.0f : 32.0f), 64.0f);
+    const float py = std::fmod(shifted, 64.0f);
+    const float plate = tile_noise(static_cast<float>(column), static_cast<float>(row), 4, 131);
+    const float grime = tile_fbm(x / 32.0f, y / 32.0f, 8, 4, 132);
+    Color col = mix(hex(0xFFF06C), hex(0xFFFA98), plate);
+    col.g *= 1.0f - 0.02f * grime;
+    // Bevels: the plate's top and left edges catch the light, its bottom and right fall away.
+    const float top = std::min(px, py);
+    const float bottom = std::min(64.0f - px, 64.0f - py);
+    if (top < 5.0f) col = mix(col, hex(0xFFFFD0), (5.0f - top) / 5.0f);
+    if (bottom < 5.0f) col = mix(col, hex(0xFFE07C), (5.0f - bottom) / 5.0f);
+    // A light strip along the tube across every plate.
+    const float strip = std::fabs(py - 32.0f);
+    col = mix(col, hex(0xFFFFF4), std::clamp(1.0f - (strip - 2.0f) / 5.0f, 0.0f, 1.0f));
+    // Rivets near the corners: a bright head with its shadow below and to the right.
+    for (const float cx : {9.0f, 55.0f}) {
+      for (const float cy : {9.0f, 55.0f}) {
+        const float shadow = std::hypot(px - cx - 1.0f, py - cy - 1.0f);
+        if (shadow < 2.5f) col = mix(col, hex(0xB08840), std::clamp(2.5f - shadow, 0.0f, 1.0f));
+        const float head = std::hypot(px - cx, py - cy);
+        if (head < 2.0f) col = mix(col, hex(0xFFFFF0), std::clamp(2.0f - head, 0.0f, 1.0f));
+      }
+    }
     const float seam = std::min(std::min(px, 64.0f - px), std::min(py, 64.0f - py));
-    Color col = mix(hex(0x1A2630), hex(0x5E7488), 0.3f + 0.7f * grime);
-    col = mix(col, hex(0x9CB2C4), std::clamp(1.0f - std::fabs(seam - 3.0f), 0.0f, 1.0f) * 0.6f);
-    if (seam < 2.0f) col = mix(hex(0x4FE3FF), hex(0xE0FFFF), 1.0f - seam / 2.0f);
-    const float bolt = std::hypot(px - 32.0f, py - 32.0f);
-    if (bolt < 5.0f) col = mix(col, hex(0x0A1016), std::clamp(5.0f - bolt, 0.0f, 1.0f));
+    if (seam < 1.0f) col = hex(0x5A4028);
     return col;
   });
 }
