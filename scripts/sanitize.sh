@@ -13,14 +13,10 @@ cmake --build "$dir" --parallel "$(nproc)"
 export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$TOLVEK_ROOT/scripts/lsan_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Two tests are left out here. The program test under Xvfb holds the programs to real-time
-# frame rates and timed still frames, which an instrumented build on a busy machine cannot keep
-# (the programs still run instrumented in the bad-data catalogue, and the whole show below).
-# The golden checksums pin the release build's pictures: the instrumented strand simulation
-# drifts from it by a last bit within seconds, so a few pixels of the strands differ (valgrind
-# finds no uninitialised or invalid access behind it).
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
-  -E '^(programs_under_xvfb|GoldenFrames\..*)$'
+# The program test under Xvfb is left out here: it holds the programs to real-time frame rates
+# and timed still frames, which an instrumented build on a busy machine cannot keep (the
+# programs still run instrumented in the bad-data catalogue, and the whole show below).
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" -E '^programs_under_xvfb$'
 
 
 echo "tolvek: the whole show at 10 frames a second under the sanitizers"
