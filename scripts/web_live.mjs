@@ -167,7 +167,8 @@ function pageError({method, params}) {
   }
   if (method === 'Runtime.exceptionThrown') {
     const details = params.exceptionDetails;
-    return 'uncaught: ' + (details.exception?.description ?? details.text);
+    const text = (details.exception?.description ?? details.text).split('\n')[0];
+    return `uncaught: ${text} (${details.url ?? 'page'}:${details.lineNumber + 1})`;
   }
   if (method === 'Log.entryAdded' && params.entry.level === 'error' &&
     !params.entry.url?.endsWith('/favicon.ico')) {
@@ -187,8 +188,8 @@ async function evaluate(page, expression) {
   return result.result.value;
 }
 
-// Polls an expression until it gives a truthy value, which it returns.
-async function waitFor(page, expression, seconds, what) {
+// Polls an expression every `interval` ms until it gives a truthy value, which it returns.
+async function waitFor(page, expression, seconds, what, interval = 50) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const value = await evaluate(page, expression);
@@ -197,7 +198,7 @@ async function waitFor(page, expression, seconds, what) {
       const state = await evaluate(page, 'window.tolvek?.state');
       fail(`${what} within ${seconds} s (tolvek.state is ${JSON.stringify(state)})`);
     }
-    await sleep(50);
+    await sleep(interval);
   }
 }
 
@@ -206,6 +207,9 @@ const stateIs = (...states) =>
 
 async function loadPage(page, url) {
   await page.send('Page.navigate', {url});
+  await waitFor(page, `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`,
+    60, 'the page did not load');
+  if (!await evaluate(page, 'typeof window.tolvek === "object"')) fail('the page has no window.tolvek');
   return waitFor(page, stateIs('ready', 'error', 'ended'), 60, 'the page did not reach \'ready\'');
 }
 
@@ -450,15 +454,18 @@ async function measure(browser, server, seconds) {
   const started = {ticks: browserTicks(browser.child.pid), at: performance.now()};
   say(`playing ${seconds === null ? 'the whole show' : seconds + ' s'}`);
   const limit = seconds ?? 600;
+  // Seldom polled, so that the polling costs the page next to nothing.
   await waitFor(page, `${stateIs('ended', 'error')} || tolvek.demoTime() >= ${limit}`, limit + 30,
-    'the show did not end');
+    'the show did not end', 500);
   const cpu = (browserTicks(browser.child.pid) - started.ticks) / hz;
   const wall = (performance.now() - started.at) / 1000;
   if (await evaluate(page, 'tolvek.state') === 'playing') await press(page, 'Escape');
   await waitFor(page, stateIs('ended', 'error'), 10, 'the show did not end');
   const table = await evaluate(page, 'tolvek.frameTimes');
   console.log(table.trimEnd());
-  for (const row of frameRows(table)) {
+  const rows = frameRows(table);
+  if (rows.length === 0) fail('tolvek.frameTimes holds no rows of block, frames, median, p99, worst');
+  for (const row of rows) {
     const over = row.worst > frameBudgetMs ? `  over the ${frameBudgetMs.toFixed(1)} ms budget` : '';
     say(`block ${row.block}: worst ${row.worst} ms, p99 ${row.p99} ms${over}`);
   }
