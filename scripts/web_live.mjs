@@ -20,7 +20,8 @@ import {setTimeout as sleep} from 'node:timers/promises';
 const mimeTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.css': 'text/css', '.png': 'image/png', '.mp3': 'audio/mpeg',
-  '.avi': 'video/x-msvideo', '.asc': 'text/plain', '.txt': 'text/plain', '.json': 'application/json',
+  '.avi': 'video/x-msvideo', '.asc': 'text/plain', '.txt': 'text/plain',
+  '.json': 'application/json',
 };
 
 // One frame of the show at 60 Hz has 16.7 ms.
@@ -81,8 +82,8 @@ async function launchChromium() {
   child.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });
   const browser = {child, profile, log: () => log};
   const portFile = path.join(profile, 'DevToolsActivePort');
-  for (let waited = 0; !fs.existsSync(portFile) || !fs.readFileSync(portFile, 'utf8').includes('\n');
-    waited += 50) {
+  const written = () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n');
+  for (let waited = 0; !written(); waited += 50) {
     if (child.exitCode !== null || waited > 20000) {
       await closeChromium(browser);
       fail(`Chromium did not start: ${log.trim().split('\n').pop() ?? ''}`);
@@ -183,7 +184,8 @@ async function evaluate(page, expression) {
     {expression, returnByValue: true, awaitPromise: true});
   if (result.exceptionDetails) {
     const details = result.exceptionDetails;
-    fail(`the page could not evaluate ${expression}: ${details.exception?.description ?? details.text}`);
+    const reason = details.exception?.description ?? details.text;
+    fail(`the page could not evaluate ${expression}: ${reason}`);
   }
   return result.result.value;
 }
@@ -207,9 +209,11 @@ const stateIs = (...states) =>
 
 async function loadPage(page, url) {
   await page.send('Page.navigate', {url});
-  await waitFor(page, `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`,
-    60, 'the page did not load');
-  if (!await evaluate(page, 'typeof window.tolvek === "object"')) fail('the page has no window.tolvek');
+  const loaded = `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`;
+  await waitFor(page, loaded, 60, 'the page did not load');
+  if (!await evaluate(page, 'typeof window.tolvek === "object"')) {
+    fail('the page has no window.tolvek');
+  }
   return waitFor(page, stateIs('ready', 'error', 'ended'), 60, 'the page did not reach \'ready\'');
 }
 
@@ -238,7 +242,9 @@ async function startShow(page) {
   await click(page);
   await waitFor(page, stateIs('playing', 'error', 'ended'), 10, 'the click did not start the show');
   const state = await evaluate(page, 'tolvek.state');
-  if (state !== 'playing') fail(`after the click tolvek.state is '${state}': ${await errorText(page)}`);
+  if (state !== 'playing') {
+    fail(`after the click tolvek.state is '${state}': ${await errorText(page)}`);
+  }
 }
 
 const errorText = (page) => evaluate(page, 'document.getElementById("error")?.textContent');
@@ -316,8 +322,11 @@ function checkClock(readings) {
     }
   }
   const [a, b] = readings;
-  if (b.audio - a.audio < 0.5) fail(`the music went from ${fmt(a.audio)} to ${fmt(b.audio)} s in 1 s`);
-  if (b.demo - a.demo < 0.5) fail(`the demo time went from ${fmt(a.demo)} to ${fmt(b.demo)} s in 1 s`);
+  for (const [clock, name] of [['audio', 'the music heard'], ['demo', 'the demo time']]) {
+    if (b[clock] - a[clock] < 0.5) {
+      fail(`${name} went from ${fmt(a[clock])} to ${fmt(b[clock])} s in 1 s`);
+    }
+  }
 }
 
 async function checkPicture(page) {
@@ -391,7 +400,8 @@ async function checkMissingFile(cdp, server, site) {
     const text = (await errorText(page)) ?? '';
     if (state !== 'error') fail(`missing ${file}: tolvek.state is '${state}', not 'error'`);
     if (!shown || !text.includes(path.basename(file))) {
-      fail(`missing ${file}: #error is ${shown ? '' : 'not '}shown and says ${JSON.stringify(text)}`);
+      const says = JSON.stringify(text);
+      fail(`missing ${file}: #error is ${shown ? '' : 'not '}shown and says ${says}`);
     }
     if (text.trim().split('\n').length < 2) fail(`missing ${file}: #error says only ${text}`);
     say(`missing file: the page shows: ${text.trim().replaceAll('\n', ' / ')}`);
@@ -464,9 +474,11 @@ async function measure(browser, server, seconds) {
   const table = await evaluate(page, 'tolvek.frameTimes');
   console.log(table.trimEnd());
   const rows = frameRows(table);
-  if (rows.length === 0) fail('tolvek.frameTimes holds no rows of block, frames, median, p99, worst');
+  if (rows.length === 0) {
+    fail('tolvek.frameTimes holds no rows of block, frames, median, p99 and worst');
+  }
   for (const row of rows) {
-    const over = row.worst > frameBudgetMs ? `  over the ${frameBudgetMs.toFixed(1)} ms budget` : '';
+    const over = row.worst > frameBudgetMs ? `  over the ${frameBudgetMs} ms budget` : '';
     say(`block ${row.block}: worst ${row.worst} ms, p99 ${row.p99} ms${over}`);
   }
   say(`browser CPU while playing: ${(100 * cpu / wall).toFixed(1)}% of one core ` +
@@ -490,6 +502,10 @@ function parseArguments(argv) {
 }
 
 async function main() {
+  if (typeof WebSocket === 'undefined') {
+    fail(`Node.js ${process.version} has no WebSocket: run node 20 or later ` +
+      'with --experimental-websocket');
+  }
   const options = parseArguments(process.argv.slice(2));
   const site = path.resolve(options.site);
   const server = await serve(site, options.port);
