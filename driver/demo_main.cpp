@@ -21,17 +21,18 @@ int demo_main(const DisplayLayer& layer, const ShowPaths& paths) {
   // The calendar time seeds everything random, so every run of the show differs a little.
   const auto seed = static_cast<uint32_t>(std::time(nullptr));
   if (!show_start(layer, paths.data, seed, paths.timing_log)) return 1;
-  time_marks.count = 0;
-  clock_start();
-  // The sound system and the music stream start between the two clock starts; from the second
-  // on, the clock follows what the output plays, so that demo time 0 is the moment the music
-  // is heard.
-  music_init();
-  music_play((paths.data + "/" + MUSIC_FILE).c_str());
-  clock_install_output(music_output_position);
-  clock_start();
+  show_begin(paths.data);
   run_frame_loop(layer);
   quit_sequence();
+}
+
+void show_begin(const std::string& root) {
+  time_marks.count = 0;
+  clock_start();
+  music_init();
+  music_play((root + "/" + MUSIC_FILE).c_str());
+  clock_install_output(music_output_position);
+  clock_start();
 }
 
 bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
@@ -63,16 +64,18 @@ bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t see
   return true;
 }
 
-void run_frame_loop(const DisplayLayer& layer) {
-  while (demo_clock.time < SHOW_LENGTH) {
-    clock_update();
-    scene_step();
-    if (mark_requested == 1) {
-      record_time_mark(demo_clock.time, music_position(), clock_follow.audible / 1e9);
-    }
-    hand_on_frame(demo_clock.time);
-    layer.present_frame(screen_image.pixels);
+void run_frame_pass(const DisplayLayer& layer) {
+  clock_update();
+  scene_step();
+  if (mark_requested == 1) {
+    record_time_mark(demo_clock.time, music_position(), clock_follow.audible / 1e9);
   }
+  hand_on_frame(demo_clock.time);
+  layer.present_frame(screen_image.pixels);
+}
+
+void run_frame_loop(const DisplayLayer& layer) {
+  while (demo_clock.time < SHOW_LENGTH) run_frame_pass(layer);
 }
 
 void record_time_mark(float time, double music_time, double heard_time) {

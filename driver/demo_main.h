@@ -28,8 +28,17 @@ int demo_main(const DisplayLayer& layer, const ShowPaths& paths);
 bool show_start(const DisplayLayer& layer, const std::string& root, uint32_t seed,
                 const std::string& timing_log = TIMING_LOG);
 
-// One pass after another while the demo time is below SHOW_LENGTH: clock update, scene step,
-// time mark, hand-on into screen_image, present. The last pass runs at or past SHOW_LENGTH.
+// Starts the music of the data folder `root` between two clock starts, so that demo time 0 is
+// the moment the music is heard; from then on the clock follows what the output plays. A music
+// failure ends the process through an error box and exit code 1.
+void show_begin(const std::string& root);
+
+// One pass of the frame loop: clock update, scene step, time mark, hand-on into screen_image,
+// present.
+void run_frame_pass(const DisplayLayer& layer);
+
+// One pass after another while the demo time is below SHOW_LENGTH. The last pass runs at or
+// past SHOW_LENGTH.
 void run_frame_loop(const DisplayLayer& layer);
 
 // Stores the demo time of a requested mark with the music's positions at that moment (handed

@@ -43,13 +43,12 @@ double memcpy_frame_ms() {
   return times[100];
 }
 
-// The value below which `fraction` of the sorted times lie (nearest rank).
+}  // namespace
+
 double percentile(const std::vector<double>& sorted, double fraction) {
   const size_t rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()));
   return sorted[std::min(rank, sorted.size() - 1)];
 }
-
-}  // namespace
 
 void render_bench(const FrameRange& range, bool csv) {
   const auto blocks = timeline_blocks();

@@ -2,6 +2,8 @@
 // frame with memcpy measured in the same run.
 #pragma once
 
+#include <vector>
+
 #include "driver/render_show.h"
 
 // Plays the range without writing pictures and prints, per block, the frames it drew and the
@@ -11,3 +13,6 @@
 // them, the median and 99th percentile time of handing each frame on (a copy, or the flash
 // limiter under calm). `csv` prints comma-separated values instead of a table.
 void render_bench(const FrameRange& range, bool csv);
+
+// The value below which `fraction` of the sorted, non-empty times lie (nearest rank).
+double percentile(const std::vector<double>& sorted, double fraction);

@@ -1,10 +1,12 @@
-// The show in a web page: the programs' start-up on the page's canvas and the fixed-step clock
-// of demo_render, so that `?at=T` draws the very frame `demo_render --at T` writes.
+// The show in a web page: in real time with its music (web_live.h), or on the fixed-step clock of
+// demo_render, so that `?at=T` draws the very frame `demo_render --at T` writes.
 //
+//   (nothing)                         the show in real time, from the viewer's click
 //   ?at=T[,T2,...][&fps=F][&seed=S]   the frame at demo time T after every earlier step k/fps;
 //                                     several times are played in one run, each shown on the
 //                                     canvas as it is reached (all but the last on the step grid)
 //   ?bench[&fps=F]                    demo_render --bench's table of frame times per block
+//   &calm                             the frames pass the flash limiter, as under --calm
 //
 // The page (platform/web/page.js) fetches the data files this program lists before it starts
 // it with the query, shows standard output and error, and learns of each frame drawn.
@@ -19,11 +21,13 @@
 #include <vector>
 
 #include "driver/demo_main.h"
+#include "driver/hand_on.h"
 #include "driver/manifest.h"
 #include "driver/render_show.h"
 #include "driver/startup.h"
 #include "platform/windowed/display_windowed.h"
 #include "tools/render/render_bench.h"
+#include "tools/web/web_live.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ constexpr double SLICE_MS = 25;
 struct Query {
   std::vector<double> times;  // ascending
   bool bench = false;
+  bool calm = false;
   int fps = RENDER_DEFAULT_FPS;
   uint32_t seed = RENDER_DEFAULT_SEED;
 };
@@ -81,8 +86,10 @@ Query parse(const std::string& text) {
       query.seed = static_cast<uint32_t>(whole_number(key, value, 0, 4294967296.0));
     } else if (key == "bench") {
       query.bench = true;
+    } else if (key == "calm") {
+      query.calm = true;
     } else {
-      fail("unknown setting '" + key + "' in the address (at, fps, seed, bench)");
+      fail("unknown setting '" + key + "' in the address (at, fps, seed, bench, calm)");
     }
   }
   if (query.bench && !query.times.empty()) fail("choose one of at and bench");
@@ -130,12 +137,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* page_data_files() {
 // argv[1] is the page address's query without the '?'.
 int main(int argc, char** argv) {
   const Query query = parse(argc > 1 ? argv[1] : "");
+  if (!query.bench && query.times.empty()) live_run();
   render_start_on(windowed::display_layer, DATA_ROOT, query.seed, false);
+  if (query.calm) calm_start();
   if (query.bench) {
     render_bench(FrameRange{0, SHOW_LENGTH, query.fps}, false);
     return 0;
   }
-  if (query.times.empty()) return 0;  // the intro picture stays on the canvas
   series = FrameSeries{query.times, query.fps};
   emscripten_set_main_loop(play_slice, 0, true);
 }
