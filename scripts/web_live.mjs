@@ -284,9 +284,10 @@ async function checkStart(page, origin) {
     const state = await loadPage(page, `${origin}/index.html`);
     if (state !== 'ready') fail(`the page is '${state}', not 'ready': ${await errorText(page)}`);
     if (!await evaluate(page, visible('#start'))) fail('the intro shows no #start overlay');
-    const intro = await evaluate(page, 'tolvek.timing.intro');
-    return `ready, no console errors; intro picture ${intro.toFixed(0)} ms after the request ` +
-      `(goal under 2000 ms)`;
+    const timing = await evaluate(page, 'tolvek.timing');
+    const ready = typeof timing.ready === 'number' ? `, ready at ${timing.ready.toFixed(0)} ms` : '';
+    return `no console errors; intro picture ${timing.intro.toFixed(0)} ms after the request ` +
+      `(goal under 2000 ms)${ready}`;
   });
   await step(page, 'start', async () => {
     const before = await evaluate(page, 'tolvek.audioState()');
