@@ -38,14 +38,16 @@ function fail(reason) {
 async function serve(site, port) {
   const server = {data: path.join(site, 'data')};
   server.http = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = name.startsWith('/data/') ? path.join(server.data, name.slice('/data/'.length))
-      : path.join(site, name === '/' ? 'index.html' : name);
-    let body;
+    let name = request.url;
+    let file = null;
+    let body = null;
     try {
-      body = name.split('/').includes('..') ? null : fs.readFileSync(file);
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      file = name.startsWith('/data/') ? path.join(server.data, name.slice('/data/'.length))
+        : path.join(site, name === '/' ? 'index.html' : name);
+      if (!name.split('/').includes('..')) body = fs.readFileSync(file);
     } catch {
-      body = null;
+      // a malformed address or a file that is not there: 404
     }
     // Cross-origin isolation gives the page's clock its finest resolution, as web_page.py does.
     const headers = {'Cross-Origin-Opener-Policy': 'same-origin', 'Cache-Control': 'no-store',
@@ -80,7 +82,7 @@ async function launchChromium() {
   const child = spawn('chromium', args, {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
   let log = '';
   child.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });
-  const browser = {child, profile, log: () => log};
+  const browser = {child, profile};
   const portFile = path.join(profile, 'DevToolsActivePort');
   const written = () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n');
   for (let waited = 0; !written(); waited += 50) {
@@ -91,7 +93,12 @@ async function launchChromium() {
     await sleep(50);
   }
   const [port, socketPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
-  browser.cdp = await connect(`ws://127.0.0.1:${port}${socketPath}`);
+  try {
+    browser.cdp = await connect(`ws://127.0.0.1:${port}${socketPath}`);
+  } catch (error) {
+    await closeChromium(browser);
+    throw error;
+  }
   return browser;
 }
 
@@ -272,9 +279,17 @@ function say(line) {
   console.log(`web_live: ${line}`);
 }
 
-// Runs one step; the page must have reported no error by its end.
+// Runs one step; the page must have reported no error by its end. A failure names the step
+// and the first error the page reported, which often tells why.
 async function step(page, name, body) {
-  const line = await body();
+  let line;
+  try {
+    line = await body();
+  } catch (error) {
+    if (!(error instanceof Failure)) throw error;
+    const reported = page.errors.length > 0 ? `; the page reported: ${page.errors[0]}` : '';
+    fail(`${name}: ${error.message}${reported}`);
+  }
   if (page.errors.length > 0) fail(`${name}: the page reported an error: ${page.errors[0]}`);
   say(`${name}: ${line}`);
 }
@@ -285,9 +300,10 @@ async function checkStart(page, origin) {
     if (state !== 'ready') fail(`the page is '${state}', not 'ready': ${await errorText(page)}`);
     if (!await evaluate(page, visible('#start'))) fail('the intro shows no #start overlay');
     const timing = await evaluate(page, 'tolvek.timing');
-    const ready = typeof timing.ready === 'number' ? `, ready at ${timing.ready.toFixed(0)} ms` : '';
-    return `no console errors; intro picture ${timing.intro.toFixed(0)} ms after the request ` +
-      `(goal under 2000 ms)${ready}`;
+    const intro = `intro picture ${timing.intro.toFixed(0)} ms after the request ` +
+      '(goal under 2000 ms)';
+    const ready = timing.ready === undefined ? '' : `, ready at ${timing.ready.toFixed(0)} ms`;
+    return `no console errors; ${intro}${ready}`;
   });
   await step(page, 'start', async () => {
     const before = await evaluate(page, 'tolvek.audioState()');
@@ -296,7 +312,7 @@ async function checkStart(page, origin) {
     await waitFor(page, 'tolvek.audioState() === "running"', 5,
       'the audio context did not run after the click');
     // A sound server may take a moment to open its stream; the clocks start with the music.
-    await waitFor(page, 'tolvek.timing.firstFrame !== null && tolvek.audioTime() > 0', 5,
+    await waitFor(page, 'typeof tolvek.timing.firstFrame === "number" && tolvek.audioTime() > 0', 5,
       'no frame and no music followed the click');
     const timing = await evaluate(page, 'tolvek.timing');
     const readings = [await clockReading(page)];
@@ -405,7 +421,7 @@ async function checkMissingFile(cdp, server, site) {
       fail(`missing ${file}: #error is ${shown ? '' : 'not '}shown and says ${says}`);
     }
     if (text.trim().split('\n').length < 2) fail(`missing ${file}: #error says only ${text}`);
-    say(`missing file: the page shows: ${text.trim().replaceAll('\n', ' / ')}`);
+    say(`missing file: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
   } finally {
     server.data = path.join(site, 'data');
     fs.rmSync(tree, {recursive: true, force: true});
@@ -470,7 +486,9 @@ async function measure(browser, server, seconds) {
     'the show did not end', 500);
   const cpu = (browserTicks(browser.child.pid) - started.ticks) / hz;
   const wall = (performance.now() - started.at) / 1000;
-  if (await evaluate(page, 'tolvek.state') === 'playing') await press(page, 'Escape');
+  const ending = await evaluate(page, 'tolvek.state');
+  if (ending === 'error') fail(`the show stopped: ${await errorText(page)}`);
+  if (ending === 'playing') await press(page, 'Escape');
   await waitFor(page, stateIs('ended', 'error'), 10, 'the show did not end');
   const table = await evaluate(page, 'tolvek.frameTimes');
   console.log(table.trimEnd());
@@ -511,6 +529,14 @@ async function main() {
   const site = path.resolve(options.site);
   const server = await serve(site, options.port);
   const browser = await launchChromium();
+  // An interrupted run takes its browser with it.
+  const interrupted = () => {
+    process.kill(-browser.child.pid, 'SIGKILL');
+    fs.rmSync(browser.profile, {recursive: true, force: true, maxRetries: 3});
+    process.exit(130);
+  };
+  process.once('SIGINT', interrupted);
+  process.once('SIGTERM', interrupted);
   try {
     if (options.command === 'check') await check(browser, server, site);
     else await measure(browser, server, options.seconds);
