@@ -1,7 +1,7 @@
 # Sourced by web.sh: the libraries of the browser build (zlib, libpng, libmpg123 and an FFmpeg
 # with only the AVI demuxer, the MJPEG decoder and swscale), compiled with emcc from Debian's
-# own source packages into a cache folder, once. Each recipe (this file and the emcc version)
-# builds into a folder of its own under the cache, so checkouts of different recipes share the
+# own source packages into a cache folder, once. Each recipe (the packages, their builds and
+# the emcc version) builds into a folder of its own under the cache, so checkouts of different recipes share the
 # cache without undoing each other's builds; one build runs at a time.
 
 web_cache="${TOLVEK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvek-web}"
@@ -9,14 +9,16 @@ web_work=""    # the recipe's folder, set by web_deps
 web_prefix=""  # where its libraries are installed
 
 # What the browser build needs beside the native one: the compiler, the browser the checks
-# run in, and dpkg-source to unpack the source packages.
-web_packages=(emscripten chromium dpkg-dev make python3)
+# run in and what drives it, and dpkg-source to unpack the source packages.
+web_packages=(emscripten chromium dpkg-dev make python3 nodejs)
 
 # The source packages, built in this order (libpng needs zlib).
 web_sources=(zlib libpng1.6 mpg123 ffmpeg)
 
+# The recipe: the source packages, how each is built, and the compiler's version.
 web_deps_key() {
-  { cat "${BASH_SOURCE[0]}"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16
+  { echo "${web_sources[@]}"; declare -f web_build_zlib web_build_libpng web_build_mpg123 \
+      web_build_ffmpeg; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16
 }
 
 # A private APT configuration that reads source packages from the archives the machine
