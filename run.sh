@@ -3,7 +3,7 @@
 # in a window on the desktop; without a desktop it renders the show to tolvek.mp4 instead.
 # Arguments (--calm) go to the program that shows or renders the show.
 #
-# ./run.sh --web [--port N] builds the browser version instead and serves it on
+# ./run.sh --web [--port N] [--calm] builds the browser version instead and serves it on
 # http://127.0.0.1:8000/ (or port N), opening it in the desktop's browser when there is one.
 if [ "${1:-}" = --web ]; then
   shift

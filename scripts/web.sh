@@ -5,9 +5,10 @@
 #   scripts/web.sh build     installs emscripten and Chromium, builds the libraries once into a
 #                            cache folder (web_deps.sh), then writes the static site
 #                            build-web/site/: index.html, page.js, tolvek.js, tolvek.wasm, data/
-#   scripts/web.sh serve [--port N]
+#   scripts/web.sh serve [--port N] [--calm]
 #                            builds the site when needed and serves it on http://127.0.0.1:N/
-#                            (8000 unless told), opening it in the desktop's browser
+#                            (8000 unless told), opening it in the desktop's browser (with
+#                            calm mode ticked under --calm)
 #   scripts/web.sh frame --at T [--fps F] [--seed S] -o FILE.png
 #                            the frame `demo_render --at T` writes, drawn by the site in
 #                            headless Chromium
@@ -63,18 +64,20 @@ web_build() {
 }
 
 web_serve() {
-  local port=8000
-  case ${1:-} in
-    --port) port=${2:?--port needs a number} ;;
-    "") ;;
-    *) usage ;;
-  esac
+  local port=8000 address=""
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --port) port=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+      --calm) address="?calm"; shift ;;
+      *) echo "tolvek: $1: not an option of the browser version (--port N, --calm)" >&2; exit 1 ;;
+    esac
+  done
   [[ $port =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] || {
     echo "tolvek: --port $port: not a port number (1-65535)" >&2
     exit 1
   }
   web_build
-  exec "$page" serve "$site" --port "$port" --open
+  exec "$page" serve "$site" --port "$port" --open "$address"
 }
 
 web_frame() {

@@ -2,7 +2,7 @@
 """The browser build's pages, served, run and compared from the command line (scripts/web.sh).
 
 serve SITE --port N: serves SITE on http://127.0.0.1:N/ until interrupted, and opens it in the
-desktop's browser with --open when there is a desktop.
+desktop's browser with --open [QUERY] when there is a desktop.
 
 run SITE QUERY: serves SITE on 127.0.0.1 (with the data folder taken from --data DIR when
 given), opens index.html?QUERY&report in headless Chromium and collects what the page reports:
@@ -214,10 +214,10 @@ def serve(args):
         print(f'tolvek: cannot serve on 127.0.0.1:{args.port}: {reason}', file=sys.stderr)
         return 1
     server.daemon_threads = True
-    url = f'http://127.0.0.1:{server.server_address[1]}/'
+    url = f'http://127.0.0.1:{server.server_address[1]}/' + (args.open or '')
     print(f'tolvek: the show is at {url} (Ctrl+C stops serving it)', flush=True)
     desktop = os.environ.get('DISPLAY') or os.environ.get('WAYLAND_DISPLAY')
-    if args.open and desktop and shutil.which('xdg-open'):
+    if args.open is not None and desktop and shutil.which('xdg-open'):
         subprocess.Popen(['xdg-open', url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                          start_new_session=True)
     try:
@@ -265,7 +265,7 @@ def main():
     site = commands.add_parser('serve')
     site.add_argument('site')
     site.add_argument('--port', type=int, default=8000)
-    site.add_argument('--open', action='store_true')
+    site.add_argument('--open', nargs='?', const='', metavar='QUERY')
     pictures = commands.add_parser('compare')
     pictures.add_argument('native')
     pictures.add_argument('web')
