@@ -73,7 +73,7 @@ web_serve() {
     esac
   done
   [[ $port =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] || {
-    echo "tolvek: --port $port: not a port number (1-65535)" >&2
+    echo "tolvek: --port ${port:-(nothing)}: not a port number (1-65535)" >&2
     exit 1
   }
   web_build
