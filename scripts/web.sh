@@ -5,6 +5,10 @@
 #   scripts/web.sh build     installs emscripten and Chromium, builds the libraries once into a
 #                            cache folder (web_deps.sh), then writes the static site
 #                            build-web/site/: index.html, page.js, tolvek.js, tolvek.wasm, data/
+#   scripts/web.sh serve [--port N] [--calm]
+#                            builds the site when needed and serves it on http://127.0.0.1:N/
+#                            (8000 unless told), opening it in the desktop's browser (with
+#                            calm mode ticked under --calm)
 #   scripts/web.sh frame --at T [--fps F] [--seed S] -o FILE.png
 #                            the frame `demo_render --at T` writes, drawn by the site in
 #                            headless Chromium
@@ -39,9 +43,12 @@ web_build() {
   # emcc's optimiser needs Debian's node modules (acorn).
   export NODE_PATH=/usr/share/nodejs
   web_deps
-  if [ ! -f "$web_dir/cmake/CMakeCache.txt" ]; then
+  # The build tree is configured against one recipe's libraries; another recipe's start it anew.
+  if [ "$(cat "$web_dir/cmake/libraries" 2>/dev/null)" != "$web_prefix" ]; then
+    rm -rf "$web_dir/cmake"
     PKG_CONFIG_LIBDIR="$web_prefix/lib/pkgconfig" emcmake cmake -S "$TOLVEK_ROOT" \
       -B "$web_dir/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    echo "$web_prefix" >"$web_dir/cmake/libraries"
   fi
   cmake --build "$web_dir/cmake" --parallel "$(nproc)"
   mkdir -p "$site"
@@ -53,7 +60,24 @@ web_build() {
     "$TOLVEK_BUILD/tools/demo_assets" "$site/data" >/dev/null
     touch "$web_dir/data.stamp"
   fi
-  echo "tolvek: the site is in $site (serve it over http, e.g. python3 -m http.server)"
+  echo "tolvek: the site is in $site (any web server can serve it; scripts/web.sh serve does)"
+}
+
+web_serve() {
+  local port=8000 address=""
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --port) port=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+      --calm) address="?calm"; shift ;;
+      *) echo "tolvek: $1: not an option of the browser version (--port N, --calm)" >&2; exit 1 ;;
+    esac
+  done
+  [[ $port =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] || {
+    echo "tolvek: --port ${port:-(nothing)}: not a port number (1-65535)" >&2
+    exit 1
+  }
+  web_build
+  exec "$page" serve "$site" --port "$port" --open "$address"
 }
 
 web_frame() {
@@ -135,6 +159,7 @@ command=${1:-}
 [ $# -gt 0 ] && shift
 case $command in
   build) web_build ;;
+  serve) web_serve "$@" ;;
   frame) web_frame "$@" ;;
   bench) web_bench "$@" ;;
   check) web_check ;;

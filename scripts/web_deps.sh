@@ -1,27 +1,31 @@
 # Sourced by web.sh: the libraries of the browser build (zlib, libpng, libmpg123 and an FFmpeg
 # with only the AVI demuxer, the MJPEG decoder and swscale), compiled with emcc from Debian's
-# own source packages into a cache folder, once. The cache is keyed by this file and the emcc
-# version, so a change to either builds them again.
+# own source packages into a cache folder, once. Each recipe (the packages, their builds and
+# the emcc version) builds into a folder of its own under the cache, so checkouts of different recipes share the
+# cache without undoing each other's builds; one build runs at a time.
 
 web_cache="${TOLVEK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvek-web}"
-web_prefix="$web_cache/prefix"
+web_work=""    # the recipe's folder, set by web_deps
+web_prefix=""  # where its libraries are installed
 
 # What the browser build needs beside the native one: the compiler, the browser the checks
-# run in, and dpkg-source to unpack the source packages.
-web_packages=(emscripten chromium dpkg-dev make python3)
+# run in and what drives it, and dpkg-source to unpack the source packages.
+web_packages=(emscripten chromium dpkg-dev make python3 nodejs)
 
 # The source packages, built in this order (libpng needs zlib).
 web_sources=(zlib libpng1.6 mpg123 ffmpeg)
 
+# The recipe: the source packages, how each is built, and the compiler's version.
 web_deps_key() {
-  { cat "${BASH_SOURCE[0]}"; emcc --version | head -n 1; } | sha256sum | cut -c1-16
+  { echo "${web_sources[@]}"; declare -f web_build_zlib web_build_libpng web_build_mpg123 \
+      web_build_ffmpeg; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16
 }
 
 # A private APT configuration that reads source packages from the archives the machine
 # already uses for its Debian packages: one deb-src line for each of its package lists whose
 # release comes from Debian, as `apt-cache policy` reports them.
 web_apt_setup() {
-  local apt=$web_cache/apt
+  local apt=$web_work/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
   apt-cache policy | awk '
     /^ *[0-9]+ [a-z]+:\/\// { uri = $2; dist = $3; next }
@@ -63,11 +67,11 @@ web_unpack_source() {
   dpkg-source --no-check -x "$dsc" >/dev/null
 }
 
-# Unpacks source package $1 into $web_cache/src/$1: the newest version the archives list
+# Unpacks source package $1 into $web_work/src/$1: the newest version the archives list
 # whose files can be fetched (a mirror may list a version it no longer holds).
 web_fetch_source() {
-  local name=$1 src=$web_cache/src version dir
-  export APT_CONFIG=$web_cache/apt/apt.conf
+  local name=$1 src=$web_work/src version dir
+  export APT_CONFIG=$web_work/apt/apt.conf
   for version in $(apt-cache showsrc "$name" | awk '/^Version:/ { print $2 }' | sort -u -r -V); do
     rm -rf "$src/download" && mkdir -p "$src/download"
     if (cd "$src/download" && web_unpack_source "$name" "$version"); then
@@ -85,14 +89,14 @@ web_fetch_source() {
 # Each build runs in a subshell of its own (it changes folder) and stops at the first failing
 # command.
 web_build_zlib() {
-  cd "$web_cache/src/zlib" &&
+  cd "$web_work/src/zlib" &&
     emconfigure ./configure --static --prefix="$web_prefix" &&
     emmake make -j "$(nproc)" libz.a &&
     emmake make install
 }
 
 web_build_libpng() {
-  cd "$web_cache/src/libpng1.6" &&
+  cd "$web_work/src/libpng1.6" &&
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$web_prefix" \
       --disable-shared --enable-static --disable-hardware-optimizations \
       CPPFLAGS="-I$web_prefix/include" LDFLAGS="-L$web_prefix/lib" &&
@@ -103,7 +107,7 @@ web_build_libpng() {
 }
 
 web_build_mpg123() {
-  cd "$web_cache/src/mpg123" &&
+  cd "$web_work/src/mpg123" &&
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$web_prefix" \
       --disable-shared --enable-static --with-cpu=generic_fpu --enable-modules=no \
       --enable-network=no --with-audio=dummy --with-default-audio=dummy &&
@@ -114,7 +118,7 @@ web_build_mpg123() {
 
 # Only what the clip needs: the AVI demuxer, the MJPEG decoder and swscale, in plain C.
 web_build_ffmpeg() {
-  cd "$web_cache/src/ffmpeg" &&
+  cd "$web_work/src/ffmpeg" &&
     emconfigure ./configure --prefix="$web_prefix" --target-os=none --arch=x86_32 \
       --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=llvm-nm \
       --disable-asm --disable-inline-asm --disable-x86asm --disable-runtime-cpudetect \
@@ -127,23 +131,32 @@ web_build_ffmpeg() {
     emmake make install
 }
 
-# Builds the libraries unless the cache already holds them for this recipe.
+# Builds the libraries unless the cache already holds them for this recipe. A second build of
+# the same recipe waits for the first and then finds the libraries built.
 web_deps() {
-  local key stamp=$web_cache/built
-  key=$(web_deps_key)
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ] && return 0
-  echo "tolvek: building the browser build's libraries into $web_cache (a few minutes, once)"
-  rm -rf "$web_cache/src" "$web_prefix" "$stamp"
+  web_work=$web_cache/$(web_deps_key)
+  web_prefix=$web_work/prefix
+  mkdir -p "$web_cache"
+  exec 9>"$web_cache/lock"
+  flock 9
+  if [ ! -f "$web_work/built" ]; then web_deps_build; fi
+  exec 9>&-
+}
+
+web_deps_build() {
+  echo "tolvek: building the browser build's libraries into $web_work (a few minutes, once)"
+  rm -rf "$web_work"
+  mkdir -p "$web_work"
   web_apt_setup
   local name log
   for name in "${web_sources[@]}"; do web_fetch_source "$name"; done
   for name in zlib libpng mpg123 ffmpeg; do
-    log=$web_cache/$name.log
+    log=$web_work/$name.log
     echo "tolvek: building $name"
     ("web_build_$name") >"$log" 2>&1 ||
       { tail -n 30 "$log"; echo "tolvek: building $name failed (log: $log)" >&2; exit 1; }
   done
   # Only the installed libraries are kept.
-  rm -rf "$web_cache/src" "$web_cache/apt"
-  echo "$key" >"$stamp"
+  rm -rf "$web_work/src" "$web_work/apt"
+  touch "$web_work/built"
 }

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""The browser build's pages, run and compared from the command line (scripts/web.sh).
+"""The browser build's pages, served, run and compared from the command line (scripts/web.sh).
+
+serve SITE --port N: serves SITE on http://127.0.0.1:N/ until interrupted, and opens it in the
+desktop's browser with --open [QUERY] when there is a desktop.
 
 run SITE QUERY: serves SITE on 127.0.0.1 (with the data folder taken from --data DIR when
 given), opens index.html?QUERY&report in headless Chromium and collects what the page reports:
@@ -14,6 +17,7 @@ differs from NATIVE, and must equal PLAIN everywhere. Prints one line per frame.
 """
 
 import argparse
+import errno
 import http.server
 import os
 import shutil
@@ -130,6 +134,9 @@ def handler(site, data, page):
             super().end_headers()
 
         def do_POST(self):
+            if page is None:
+                self.send_error(404)
+                return
             url = urllib.parse.urlsplit(self.path)
             fields = urllib.parse.parse_qs(url.query)
             body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
@@ -197,6 +204,30 @@ def run(args):
     return page.status
 
 
+def serve(args):
+    try:
+        server = socketserver.ThreadingTCPServer(('127.0.0.1', args.port),
+                                                 handler(args.site, None, None))
+    except OSError as error:
+        reason = (f'port {args.port} is in use; choose another with --port N'
+                  if error.errno == errno.EADDRINUSE else error.strerror)
+        print(f'tolvek: cannot serve on 127.0.0.1:{args.port}: {reason}', file=sys.stderr)
+        return 1
+    server.daemon_threads = True
+    url = f'http://127.0.0.1:{server.server_address[1]}/' + (args.open or '')
+    print(f'tolvek: the show is at {url} (Ctrl+C stops serving it)', flush=True)
+    desktop = os.environ.get('DISPLAY') or os.environ.get('WAYLAND_DISPLAY')
+    if args.open is not None and desktop and shutil.which('xdg-open'):
+        subprocess.Popen(['xdg-open', url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         start_new_session=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    server.server_close()
+    return 0
+
+
 def compare(args):
     names = sorted(name for name in os.listdir(args.native) if name.startswith('frame_'))
     web_names = sorted(name for name in os.listdir(args.web) if name.startswith('frame_'))
@@ -231,12 +262,16 @@ def main():
     page.add_argument('--frames')
     page.add_argument('--png')
     page.add_argument('--timeout', type=float, default=600)
+    site = commands.add_parser('serve')
+    site.add_argument('site')
+    site.add_argument('--port', type=int, default=8000)
+    site.add_argument('--open', nargs='?', const='', metavar='QUERY')
     pictures = commands.add_parser('compare')
     pictures.add_argument('native')
     pictures.add_argument('web')
     pictures.add_argument('--clip')
     args = parser.parse_args()
-    return run(args) if args.command == 'run' else compare(args)
+    return {'run': run, 'serve': serve, 'compare': compare}[args.command](args)
 
 
 if __name__ == '__main__':

@@ -375,8 +375,9 @@ function onKey(event) {
     return;
   }
   if (tolvek.state === 'ready') {
-    const modifier = ['Shift', 'Control', 'Alt', 'Meta', 'Tab'].includes(event.key);
-    if (modifier || event.target === calmBox) return;
+    // Escape is no way in; modifiers and Tab move about the page.
+    const ignored = ['Shift', 'Control', 'Alt', 'Meta', 'Tab', 'Escape'].includes(event.key);
+    if (ignored || event.target === calmBox) return;
     event.preventDefault();
     startShow();
   } else if (tolvek.state === 'playing' && event.key in VIRTUAL_KEYS) {
