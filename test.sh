@@ -9,10 +9,6 @@ tolvek_build
 ctest --test-dir "$TOLVEK_BUILD" --output-on-failure --parallel "$(nproc)"
 "$TOLVEK_ROOT/scripts/sanitize.sh"
 "$TOLVEK_ROOT/scripts/fuzz.sh" 5
-# The browser build's frames, then the live page a viewer watches; skipped (status 77) only
-# where emscripten or Chromium cannot be installed.
-if "$TOLVEK_ROOT/scripts/web.sh" check; then
-  "$TOLVEK_ROOT/scripts/web_live.mjs" check "$TOLVEK_ROOT/build-web/site"
-else
-  [ $? -eq 77 ]
-fi
+# The browser build's frames and the live page a viewer watches; skipped (status 77) only where
+# emscripten or Chromium cannot be installed.
+"$TOLVEK_ROOT/scripts/web.sh" check || [ $? -eq 77 ]

@@ -14,9 +14,10 @@
 #                            headless Chromium
 #   scripts/web.sh bench [--fps F]
 #                            demo_render --bench's table of frame times, measured in Chromium
-#   scripts/web.sh check     the browser check ./test.sh runs: a frame inside every block drawn
-#                            in one page load equals demo_render's, and a missing or damaged
-#                            data file stops the page with the native programs' message.
+#   scripts/web.sh check     the browser checks ./test.sh runs: a frame inside every block drawn
+#                            in one page load equals demo_render's, a missing or damaged data
+#                            file stops the page with the native programs' message, and the
+#                            live page passes scripts/web_live.mjs check.
 #                            Exits 77 (skipped) when emscripten or Chromium cannot be installed.
 source "$(dirname "$0")/setup.sh"
 source "$TOLVEK_ROOT/scripts/web_deps.sh"
@@ -153,6 +154,8 @@ web_check() {
   "$page" compare "$work/native" "$work/web" --clip "$work/plain"
   check_bad_data "missing-picture" images/introscreen.png remove
   check_bad_data "damaged-texture" textures/blue.png truncate
+  # The page a viewer watches, live in headless Chromium.
+  "$TOLVEK_ROOT/scripts/web_live.mjs" check "$site"
 }
 
 command=${1:-}

@@ -4,8 +4,10 @@
 //   web_live.mjs check SITE [--port N]
 //       serves SITE on 127.0.0.1 and checks the page a viewer watches: it loads with no console
 //       errors, shows the intro, a click starts the show with its music and the demo clock
-//       follows the music, the picture moves, Space records a mark that the end card lists,
-//       Escape ends the show, and a data tree with a missing file shows the error on the page.
+//       follows the music, the picture moves, F toggles full screen, a hidden tab's music goes
+//       on and its picture catches up, Space records a mark that the end card lists, Escape
+//       ends the show; a data tree with a missing file, a browser without WebAssembly or SIMD
+//       and a refused sound output each show their error on the page.
 //       One line per step; exit status 1 on the first failure.
 //   web_live.mjs measure SITE [--seconds N] [--port N]
 //       plays the show (all of it, or N seconds) after a click and prints the page's own frame
@@ -156,7 +158,8 @@ async function connect(url) {
 async function openPage(cdp) {
   const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
   const {sessionId} = await cdp.send('Target.attachToTarget', {targetId, flatten: true});
-  const page = {errors: [], send: (method, params) => cdp.send(method, params, sessionId)};
+  const page = {targetId, errors: [],
+    send: (method, params) => cdp.send(method, params, sessionId)};
   cdp.listen((message) => {
     if (message.sessionId !== sessionId) return;
     const error = pageError(message);
@@ -235,6 +238,7 @@ async function click(page) {
 }
 
 const keys = {
+  F: {key: 'f', code: 'KeyF', windowsVirtualKeyCode: 70, text: 'f'},
   Space: {key: ' ', code: 'Space', windowsVirtualKeyCode: 32, text: ' '},
   Escape: {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27},
 };
@@ -358,6 +362,47 @@ async function checkPicture(page) {
   });
 }
 
+// F takes the page to the browser's full screen and back.
+async function checkFullscreen(page) {
+  await step(page, 'full screen', async () => {
+    const fullscreen = 'document.fullscreenElement?.id ?? null';
+    await press(page, 'F');
+    const on = await waitFor(page, fullscreen, 2, 'F did not take the page to full screen');
+    await press(page, 'F');
+    await waitFor(page, `${fullscreen} === null`, 2, 'F again did not leave full screen');
+    return `F shows #${on} on the whole screen, F again leaves it`;
+  });
+}
+
+// Another tab in front hides the page: its frames stop while the music goes on, and when it is
+// shown again the picture catches up with the music at once.
+async function checkHiddenTab(cdp, page) {
+  await step(page, 'hidden tab', async () => {
+    // The page keeps its focus under emulation even behind another tab.
+    await page.send('Emulation.setFocusEmulationEnabled', {enabled: false});
+    const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
+    await waitFor(page, 'document.visibilityState === "hidden"', 5, 'the page was not hidden');
+    const hidden = await clockReading(page);
+    await sleep(2000);
+    const later = await clockReading(page);
+    if (later.audio - hidden.audio < 1.5) {
+      fail(`the music went from ${fmt(hidden.audio)} to ${fmt(later.audio)} s in 2 s hidden`);
+    }
+    await cdp.send('Target.activateTarget', {targetId: page.targetId});
+    await cdp.send('Target.closeTarget', {targetId});
+    await page.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    await waitFor(page, 'document.visibilityState === "visible"', 5, 'the page was not shown');
+    await sleep(300);
+    const shown = await clockReading(page);
+    if (!(Math.abs(shown.demo - shown.audio) <= 0.1) || shown.demo < later.audio) {
+      fail(`shown again, demo time ${fmt(shown.demo)} s did not catch up with the music heard, ` +
+        `${fmt(shown.audio)} s`);
+    }
+    return `hidden at ${fmt(hidden.demo)} s with the music going on to ${fmt(later.audio)} s; ` +
+      `shown again, demo time ${fmt(shown.demo)} s with the music at ${fmt(shown.audio)} s`;
+  });
+}
+
 async function checkMarkAndEnd(page) {
   await step(page, 'mark and end', async () => {
     const before = (await clockReading(page)).demo;
@@ -428,12 +473,54 @@ async function checkMissingFile(cdp, server, site) {
   }
 }
 
+// Browsers without what the show needs, made by a script that runs before the page's own: the
+// page must stop with its error and what to do, and no console error.
+const unfitBrowsers = [
+  {name: 'no WebAssembly', script: 'delete window.WebAssembly', says: 'WebAssembly', click: false},
+  {name: 'no SIMD', script: 'WebAssembly.validate = () => false', says: 'SIMD', click: false},
+  {
+    name: 'sound refused',
+    // A context that stays suspended, as when the browser will not let the page make sound.
+    script: `window.AudioContext = class extends window.AudioContext {
+      constructor(options) { super(options); super.suspend(); }
+      resume() { return new Promise(() => {}); }
+    };`,
+    says: 'sound',
+    click: true,
+  },
+];
+
+async function checkUnfitBrowsers(cdp, origin) {
+  for (const unfit of unfitBrowsers) {
+    const page = await openPage(cdp);
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: unfit.script});
+    let state = await loadPage(page, `${origin}/index.html`);
+    if (unfit.click && state === 'ready') {
+      await click(page);
+      state = await waitFor(page, stateIs('error', 'ended'), 10, `${unfit.name}: no error`);
+    }
+    const text = (await errorText(page)) ?? '';
+    if (state !== 'error' || !(await evaluate(page, visible('#error')))) {
+      fail(`${unfit.name}: tolvek.state is '${state}' and #error says ${JSON.stringify(text)}`);
+    }
+    if (!text.includes(unfit.says) || text.trim().split('\n').length < 2) {
+      fail(`${unfit.name}: #error does not say what happened and what to do: ${text}`);
+    }
+    if (page.errors.length > 0) fail(`${unfit.name}: the page reported ${page.errors[0]}`);
+    say(`${unfit.name}: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
+    await cdp.send('Target.closeTarget', {targetId: page.targetId});
+  }
+}
+
 async function check(browser, server, site) {
   const page = await openPage(browser.cdp);
   await checkStart(page, server.origin);
   await checkPicture(page);
+  await checkFullscreen(page);
+  await checkHiddenTab(browser.cdp, page);
   await checkMarkAndEnd(page);
   await checkMissingFile(browser.cdp, server, site);
+  await checkUnfitBrowsers(browser.cdp, server.origin);
   if (page.errors.length > 0) fail(`after the end the page reported an error: ${page.errors[0]}`);
   say('the live page passes');
 }
