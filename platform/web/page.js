@@ -298,12 +298,12 @@ function readLog(module) {
   }
 }
 
-// Which advice fits a run that stopped: sound failures name the sound library or the music.
+// Which advice fits a run that stopped: the sound output, a data file named by its path, or
+// anything else once the show has started.
 function adviceFor(errors, started) {
-  if (errors.some((line) => line.includes('sound library') || line.includes('music/'))) {
-    return 'sound';
-  }
-  return started ? 'other' : 'data';
+  if (errors.some((line) => line.includes('sound library'))) return 'sound';
+  if (errors.some((line) => line.includes('data/')) || !started) return 'data';
+  return 'other';
 }
 
 // The data listed by `module`, fetched into the page; the music is decoded on arrival (a music
