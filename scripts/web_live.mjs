@@ -6,8 +6,8 @@
 //       errors, shows the intro, a click starts the show with its music and the demo clock
 //       follows the music, the picture moves, F toggles full screen, a hidden tab's music goes
 //       on and its picture catches up, Space records a mark that the end card lists, Escape
-//       ends the show; a data tree with a missing file, a browser without WebAssembly or SIMD
-//       and a refused sound output each show their error on the page.
+//       ends the show; a missing picture, music that does not decode, a browser without
+//       WebAssembly or SIMD and a refused sound output each show their error on the page.
 //       One line per step; exit status 1 on the first failure.
 //   web_live.mjs measure SITE [--seconds N] [--port N]
 //       plays the show (all of it, or N seconds) after a click and prints the page's own frame
@@ -448,28 +448,47 @@ function markTime(text, before, after) {
   return time;
 }
 
-// The page on a copy of the data tree that lacks one file must show the error naming it.
-async function checkMissingFile(cdp, server, site) {
-  const file = 'images/introscreen.png';
-  const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvek-live-data-'));
-  try {
-    fs.cpSync(path.join(site, 'data'), tree, {recursive: true});
-    fs.rmSync(path.join(tree, file));
-    server.data = tree;
-    const page = await openPage(cdp);
-    const state = await loadPage(page, `${server.origin}/index.html`);
-    const shown = await evaluate(page, visible('#error'));
-    const text = (await errorText(page)) ?? '';
-    if (state !== 'error') fail(`missing ${file}: tolvek.state is '${state}', not 'error'`);
-    if (!shown || !text.includes(path.basename(file))) {
-      const says = JSON.stringify(text);
-      fail(`missing ${file}: #error is ${shown ? '' : 'not '}shown and says ${says}`);
+// Data trees with one file missing or damaged: the page must show the error naming the file,
+// at start-up, or after the click for music the browser cannot decode.
+const badData = [
+  {name: 'missing picture', file: 'images/introscreen.png', bytes: null, click: false},
+  {
+    name: 'music that does not decode',
+    file: 'music/final.mp3',
+    // A tag header passes the start-up check; nothing after it is MPEG audio.
+    bytes: Buffer.concat([Buffer.from('ID3\x04\0\0\0\0\0\0', 'latin1'), Buffer.alloc(5000)]),
+    click: true,
+  },
+];
+
+async function checkBadData(cdp, server, site) {
+  for (const bad of badData) {
+    const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvek-live-data-'));
+    try {
+      fs.cpSync(path.join(site, 'data'), tree, {recursive: true});
+      if (bad.bytes === null) fs.rmSync(path.join(tree, bad.file));
+      else fs.writeFileSync(path.join(tree, bad.file), bad.bytes);
+      server.data = tree;
+      const page = await openPage(cdp);
+      let state = await loadPage(page, `${server.origin}/index.html`);
+      if (bad.click && state === 'ready') {
+        await click(page);
+        state = await waitFor(page, stateIs('error', 'ended'), 10, `${bad.name}: no error`);
+      }
+      const shown = await evaluate(page, visible('#error'));
+      const text = (await errorText(page)) ?? '';
+      if (state !== 'error') fail(`${bad.name}: tolvek.state is '${state}', not 'error'`);
+      if (!shown || !text.includes(path.basename(bad.file))) {
+        const says = JSON.stringify(text);
+        fail(`${bad.name}: #error is ${shown ? '' : 'not '}shown and says ${says}`);
+      }
+      if (text.trim().split('\n').length < 2) fail(`${bad.name}: #error says only ${text}`);
+      say(`${bad.name}: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
+      await cdp.send('Target.closeTarget', {targetId: page.targetId});
+    } finally {
+      server.data = path.join(site, 'data');
+      fs.rmSync(tree, {recursive: true, force: true});
     }
-    if (text.trim().split('\n').length < 2) fail(`missing ${file}: #error says only ${text}`);
-    say(`missing file: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
-  } finally {
-    server.data = path.join(site, 'data');
-    fs.rmSync(tree, {recursive: true, force: true});
   }
 }
 
@@ -519,7 +538,7 @@ async function check(browser, server, site) {
   await checkFullscreen(page);
   await checkHiddenTab(browser.cdp, page);
   await checkMarkAndEnd(page);
-  await checkMissingFile(browser.cdp, server, site);
+  await checkBadData(browser.cdp, server, site);
   await checkUnfitBrowsers(browser.cdp, server.origin);
   if (page.errors.length > 0) fail(`after the end the page reported an error: ${page.errors[0]}`);
   say('the live page passes');
