@@ -2,7 +2,7 @@
 // surface is memory in the canvas's own byte order (red, green, blue, then a byte the canvas
 // reads as alpha), and a blit puts its pixels onto the canvas, opaque. A page has no display
 // modes and no flipping chains: only the windowed layer's calls succeed. The canvas keeps the
-// client area's size, and the browser scales it on the page (the window system sets that size).
+// client area's size, and the page scales it to the browser's window.
 #include <emscripten.h>
 
 #include <cstdint>
