@@ -39,8 +39,27 @@ const canvas = element('screen');
 const calmBox = element('calm');
 
 // The music, shared by every run: the audio context (made on the viewer's first click), the
-// decoded file, and what the sound library of the run sets while it plays (source, startTime).
-const audio = {context: null, decoded: null, decoding: null, source: null, startTime: 0};
+// decoded file, what the sound library of the run sets while it plays (source, startTime), and
+// heard(): the seconds of the music heard at a reading `at` of the page's clock (ms), from the
+// output's timestamp, or from the context time less the output latency where a browser has no
+// timestamp. Before the output has played anything its timestamp reads zero: nothing is heard.
+const audio = {
+  context: null, decoded: null, decoding: null, source: null, startTime: 0,
+  heard() {
+    const context = this.context;
+    let seconds, at;
+    if (context.getOutputTimestamp) {
+      const stamp = context.getOutputTimestamp();
+      seconds = stamp.contextTime - this.startTime;
+      at = stamp.performanceTime;
+    } else {
+      seconds = context.currentTime - this.startTime -
+        (context.outputLatency || context.baseLatency || 0);
+      at = performance.now();
+    }
+    return at > 0 ? {seconds: Math.max(0, seconds), at} : {seconds: 0, at: performance.now()};
+  },
+};
 
 let compiled = null;      // the program, compiled once
 const files = new Map();  // the data folder's files by path, fetched once
@@ -54,7 +73,12 @@ const tolvek = window.tolvek = {
   frameTimes: '',
   demoTime: () => (tolvek.state === 'playing' ? run.module._page_demo_time() : null),
   audioState: () => (audio.context ? audio.context.state : 'none'),
-  audioTime: heardSeconds,
+  // The music heard now, carried on from the output's last timestamp by the page's clock.
+  audioTime: () => {
+    if (!audio.context || !audio.source) return null;
+    const {seconds, at} = audio.heard();
+    return seconds + (performance.now() - at) / 1000;
+  },
 };
 
 function show(id, visible) {
@@ -73,20 +97,6 @@ function fail(lines, advice) {
   box.textContent = lines.join('\n') + '\n\n' + ADVICE[advice];
   box.hidden = false;
   setState('error');
-}
-
-// Seconds of the music heard at this moment: the output's timestamp carried on by the page's
-// clock, or the context time less the output latency.
-function heardSeconds() {
-  const context = audio.context;
-  if (!context || !audio.source) return null;
-  if (context.getOutputTimestamp) {
-    const stamp = context.getOutputTimestamp();
-    if (stamp.performanceTime > 0) {
-      return stamp.contextTime - audio.startTime + (performance.now() - stamp.performanceTime) / 1000;
-    }
-  }
-  return context.currentTime - audio.startTime - (context.outputLatency || 0);
 }
 
 // The picture at the largest whole factor of device pixels that fits the window, or shrunk

@@ -1,9 +1,8 @@
 // The sound library in the browser: Web Audio plays the music. The page makes the audio context
 // on the viewer's click (browsers start no sound without one) and decodes the MP3 file before it,
 // so the calls here stay synchronous: a stream is the decoded music, played by one looping
-// buffer source. Its position comes from the output's timestamp (the context time being heard
-// at a moment of the page's clock), or from the context time less the output latency where a
-// browser has no timestamp; the page's clock is the monotonic clock the demo clock reads.
+// buffer source. Its position is what the page reckons heard (from the output's timestamp) at a
+// moment of the page's clock, which is the monotonic clock the demo clock reads.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -51,30 +50,18 @@ EM_JS(int, web_audio_play, (), {
 });
 
 // Where the output stands: the rate, the frames handed to the output (rendered by the context),
-// the frames of those not heard yet, and the page clock's reading in ms when that was so.
+// the frames of those not heard yet, and the page clock's reading in ms when that was so (the
+// page's audio.heard()).
 EM_JS(void, web_audio_position, (double* out), {
   const audio = Module['audio'];
   const context = audio.context;
   const rendered = Math.max(0, context.currentTime - audio.startTime);
-  let heard, at;
-  if (context.getOutputTimestamp) {
-    const stamp = context.getOutputTimestamp();
-    heard = stamp.contextTime - audio.startTime;
-    at = stamp.performanceTime;
-  } else {
-    heard = rendered - (context.outputLatency || context.baseLatency || 0);
-    at = performance.now();
-  }
-  // Before the output has played anything its timestamp reads zero.
-  if (!(at > 0)) {
-    heard = 0;
-    at = performance.now();
-  }
+  const heard = audio.heard();
   const rate = context.sampleRate;
   HEAPF64[out >> 3] = rate;
   HEAPF64[(out >> 3) + 1] = Math.round(rendered * rate);
-  HEAPF64[(out >> 3) + 2] = Math.round((rendered - Math.max(0, heard)) * rate);
-  HEAPF64[(out >> 3) + 3] = at;
+  HEAPF64[(out >> 3) + 2] = Math.round(Math.max(0, rendered - heard.seconds) * rate);
+  HEAPF64[(out >> 3) + 3] = heard.at;
   // A context still starting plays the music as soon as it runs: the clock waits for it.
   HEAPF64[(out >> 3) + 4] = context.state === 'closed' ? 0 : 1;
 });

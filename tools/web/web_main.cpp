@@ -118,9 +118,7 @@ void play_slice() {
     present();
     page_frame_shown(series.times[wanted]);
   }
-  // The page's loop keeps the program alive; forcing the exit runs the atexit steps and tells
-  // the page.
-  if (series_done(series)) emscripten_force_exit(0);
+  if (series_done(series)) std::exit(0);  // ends the run though the page's loop still runs
   present();  // how far the run has come
 }
 
