@@ -448,55 +448,22 @@ function markTime(text, before, after) {
   return time;
 }
 
-// Data trees with one file missing or damaged: the page must show the error naming the file,
-// at start-up, or after the click for music the browser cannot decode.
-const badData = [
-  {name: 'missing picture', file: 'images/introscreen.png', bytes: null, click: false},
+// What must stop the page with its error: a data tree with one file missing or damaged (at
+// start-up, or after the click for music the browser cannot decode), and browsers without what
+// the show needs, made by a script that runs before the page's own. The page must say what
+// happened (`says`) and what to do, with no console error but the failed request for a removed
+// file.
+const errorCases = [
+  {name: 'missing picture', file: 'images/introscreen.png', bytes: null, says: 'introscreen.png'},
   {
     name: 'music that does not decode',
     file: 'music/final.mp3',
     // A tag header passes the start-up check; nothing after it is MPEG audio.
     bytes: Buffer.concat([Buffer.from('ID3\x04\0\0\0\0\0\0', 'latin1'), Buffer.alloc(5000)]),
-    click: true,
+    says: 'final.mp3',
   },
-];
-
-async function checkBadData(cdp, server, site) {
-  for (const bad of badData) {
-    const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvek-live-data-'));
-    try {
-      fs.cpSync(path.join(site, 'data'), tree, {recursive: true});
-      if (bad.bytes === null) fs.rmSync(path.join(tree, bad.file));
-      else fs.writeFileSync(path.join(tree, bad.file), bad.bytes);
-      server.data = tree;
-      const page = await openPage(cdp);
-      let state = await loadPage(page, `${server.origin}/index.html`);
-      if (bad.click && state === 'ready') {
-        await click(page);
-        state = await waitFor(page, stateIs('error', 'ended'), 10, `${bad.name}: no error`);
-      }
-      const shown = await evaluate(page, visible('#error'));
-      const text = (await errorText(page)) ?? '';
-      if (state !== 'error') fail(`${bad.name}: tolvek.state is '${state}', not 'error'`);
-      if (!shown || !text.includes(path.basename(bad.file))) {
-        const says = JSON.stringify(text);
-        fail(`${bad.name}: #error is ${shown ? '' : 'not '}shown and says ${says}`);
-      }
-      if (text.trim().split('\n').length < 2) fail(`${bad.name}: #error says only ${text}`);
-      say(`${bad.name}: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
-      await cdp.send('Target.closeTarget', {targetId: page.targetId});
-    } finally {
-      server.data = path.join(site, 'data');
-      fs.rmSync(tree, {recursive: true, force: true});
-    }
-  }
-}
-
-// Browsers without what the show needs, made by a script that runs before the page's own: the
-// page must stop with its error and what to do, and no console error.
-const unfitBrowsers = [
-  {name: 'no WebAssembly', script: 'delete window.WebAssembly', says: 'WebAssembly', click: false},
-  {name: 'no SIMD', script: 'WebAssembly.validate = () => false', says: 'SIMD', click: false},
+  {name: 'no WebAssembly', script: 'delete window.WebAssembly', says: 'WebAssembly'},
+  {name: 'no SIMD', script: 'WebAssembly.validate = () => false', says: 'SIMD'},
   {
     name: 'sound refused',
     // A context that stays suspended, as when the browser will not let the page make sound.
@@ -505,29 +472,48 @@ const unfitBrowsers = [
       resume() { return new Promise(() => {}); }
     };`,
     says: 'sound',
-    click: true,
   },
 ];
 
-async function checkUnfitBrowsers(cdp, origin) {
-  for (const unfit of unfitBrowsers) {
+// A copy of the site's data with the case's file removed or replaced; null for a case without.
+function damagedTree(site, error) {
+  if (error.file === undefined) return null;
+  const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvek-live-data-'));
+  fs.cpSync(path.join(site, 'data'), tree, {recursive: true});
+  if (error.bytes === null) fs.rmSync(path.join(tree, error.file));
+  else fs.writeFileSync(path.join(tree, error.file), error.bytes);
+  return tree;
+}
+
+async function checkErrorCase(cdp, server, site, error) {
+  const tree = damagedTree(site, error);
+  try {
+    if (tree !== null) server.data = tree;
     const page = await openPage(cdp);
-    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: unfit.script});
-    let state = await loadPage(page, `${origin}/index.html`);
-    if (unfit.click && state === 'ready') {
+    if (error.script) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {source: error.script});
+    }
+    let state = await loadPage(page, `${server.origin}/index.html`);
+    // Failures that come with the music are reported after the click.
+    if (state === 'ready') {
       await click(page);
-      state = await waitFor(page, stateIs('error', 'ended'), 10, `${unfit.name}: no error`);
+      state = await waitFor(page, stateIs('error', 'ended'), 10, `${error.name}: no error`);
     }
     const text = (await errorText(page)) ?? '';
     if (state !== 'error' || !(await evaluate(page, visible('#error')))) {
-      fail(`${unfit.name}: tolvek.state is '${state}' and #error says ${JSON.stringify(text)}`);
+      fail(`${error.name}: tolvek.state is '${state}' and #error says ${JSON.stringify(text)}`);
     }
-    if (!text.includes(unfit.says) || text.trim().split('\n').length < 2) {
-      fail(`${unfit.name}: #error does not say what happened and what to do: ${text}`);
+    if (!text.includes(error.says) || text.trim().split('\n').length < 2) {
+      fail(`${error.name}: #error does not say what happened and what to do: ${text}`);
     }
-    if (page.errors.length > 0) fail(`${unfit.name}: the page reported ${page.errors[0]}`);
-    say(`${unfit.name}: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
+    // The request for a removed file fails, and the browser logs that; nothing else may.
+    const others = page.errors.filter((line) => error.bytes !== null || !line.includes(error.file));
+    if (others.length > 0) fail(`${error.name}: the page reported ${others[0]}`);
+    say(`${error.name}: the page shows: ${text.split('\n').filter(Boolean).join(' / ')}`);
     await cdp.send('Target.closeTarget', {targetId: page.targetId});
+  } finally {
+    server.data = path.join(site, 'data');
+    if (tree !== null) fs.rmSync(tree, {recursive: true, force: true});
   }
 }
 
@@ -538,8 +524,7 @@ async function check(browser, server, site) {
   await checkFullscreen(page);
   await checkHiddenTab(browser.cdp, page);
   await checkMarkAndEnd(page);
-  await checkBadData(browser.cdp, server, site);
-  await checkUnfitBrowsers(browser.cdp, server.origin);
+  for (const error of errorCases) await checkErrorCase(browser.cdp, server, site, error);
   if (page.errors.length > 0) fail(`after the end the page reported an error: ${page.errors[0]}`);
   say('the live page passes');
 }
